@@ -1,0 +1,48 @@
+# JUCE is compiled twice in all: once inside the plug-in's shared code (the processor side, which
+# the plug-in module, the in-process tests and the leader program link) and once in
+# marelo_hote (the hosting side, which loads the built VST3 bundle in tests and tools).
+
+find_package(PkgConfig REQUIRED)
+# Debian's JUCE uses the system codecs and image libraries instead of its bundled copies.
+pkg_check_modules(MARELO_CODECS REQUIRED IMPORTED_TARGET
+    flac vorbis vorbisfile vorbisenc ogg libpng libjpeg zlib)
+
+set(MARELO_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+# Makes a JUCE-compiling static library usable by other targets without compiling JUCE again:
+# its include directories and definitions are exported, its module sources are not.
+function(marelo_export_juce_usage target)
+    target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    target_include_directories(${target} SYSTEM PRIVATE "${JUCE_MODULES_DIR}")
+    target_include_directories(${target} SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
+    target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+endfunction()
+
+# Hosting side: loads VST3 bundles, reads and writes audio files.
+add_library(marelo_hote STATIC)
+target_link_libraries(marelo_hote
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_formats
+        juce::juce_audio_processors
+        juce::juce_gui_basics
+        juce::juce_events
+        juce::juce_core
+    PUBLIC
+        juce::juce_recommended_config_flags
+        PkgConfig::MARELO_CODECS)
+target_compile_definitions(marelo_hote PUBLIC
+    ${MARELO_JUCE_DEFINITIONS}
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1)
+set_target_properties(marelo_hote PROPERTIES POSITION_INDEPENDENT_CODE ON)
+_juce_initialise_target(marelo_hote VERSION ${PROJECT_VERSION})
+marelo_export_juce_usage(marelo_hote)
