@@ -1,0 +1,87 @@
+#include "Detecteur.h"
+
+namespace marelo
+{
+namespace
+{
+    int arrondi (double v)
+    {
+        return static_cast<int> (std::lround (v));
+    }
+} // namespace
+
+void Detecteur::preparer (double fe)
+{
+    fe_ = fe;
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        filtresBas_[c] = {};
+        filtresBas_[c].concevoirPasseBas (200.0, fe);
+        filtresHauts_[c] = {};
+        filtresHauts_[c].concevoirPasseHaut (1500.0, fe);
+    }
+
+    dureeMaintien_ = static_cast<int> (0.02 * fe);
+    relache_ = static_cast<float> (std::exp (-1.0 / (0.04 * fe)));
+    parMs_ = std::max (1, arrondi (fe / 1000.0));
+    longueurEnergie_ = std::max (1, arrondi (0.004 * fe));
+    premiereMs_ = std::max (1, arrondi (0.001 * fe));
+    delaiDeclenchement_ = std::max (0, arrondi (0.002 * fe));
+
+    enveloppe_ = 0.0f;
+    maintien_ = 0;
+    arme_ = true;
+    picDepuisCoup_ = 0.0f;
+    minDepuisArmement_ = 0.0f;
+    depuisCoup_ = std::int64_t{ 1 } << 30;
+    historique_.assign (static_cast<std::size_t> (std::max (1, arrondi (0.01 * fe))), 0.0f);
+    posHistorique_ = 0;
+
+    pics_.fill (0.0f);
+    posPics_ = 0;
+    picMs_ = 0.0f;
+    dansMs_ = 0;
+    reference_ = 0.0f;
+
+    fenetre_.assign (static_cast<std::size_t> (longueurEnergie_), 0.0f);
+    posFenetre_ = 0;
+    sommeEnergie_ = 0.0f;
+    verification_ = -1;
+    energieAvant_ = energieApres_ = 0.0f;
+    picVerification_ = 0.0f;
+    energieHaute_ = 0.0f;
+    compteHaut_ = 0;
+
+    mesure_ = 0.0f;
+    creteBloc_ = 0.0f;
+}
+
+void Detecteur::debutBloc (float seuilDb, bool ecouteAutre) noexcept
+{
+    seuil_ = static_cast<float> (std::pow (10.0, static_cast<double> (seuilDb) / 20.0));
+    ecouteAutre_ = ecouteAutre;
+    espacement_ = static_cast<std::int64_t> ((ecouteAutre ? 0.05 : 0.09) * fe_);
+    creteBloc_ = 0.0f;
+}
+
+void Detecteur::finMilliseconde() noexcept
+{
+    pics_[posPics_] = picMs_;
+    picMs_ = 0.0f;
+    dansMs_ = 0;
+    posPics_ = (posPics_ + 1) % taillePics;
+
+    // The three newest peaks belong to the click being judged; the 45 before them are the
+    // reference. posPics_ now points at the oldest entry.
+    float reference = 0.0f;
+    for (std::size_t k = 0; k < taillePics - 3; ++k)
+        reference = std::max (reference, pics_[(posPics_ + k) % taillePics]);
+    reference_ = reference;
+}
+
+float Detecteur::finBloc() noexcept
+{
+    mesure_ = std::max (mesure_ * 0.9f, creteBloc_);
+    return mesure_ > 0.00001f ? 20.0f * std::log10 (mesure_) : -100.0f;
+}
+} // namespace marelo

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "Biquad.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace marelo
+{
+/** Side-chain hit detector of the Sidechain mode.
+
+    Two ways to recognise a hit: the level path (the envelope of the listened signal rises above
+    the threshold, well above its recent low point and above its value 10 ms earlier, once
+    re-armed) and, when listening to the kick, the transient path (a click in the band above
+    1500 Hz, confirmed by the energy of the next 4 ms). The listened signal is the whole
+    side-chain or its part below 200 Hz.
+*/
+class Detecteur
+{
+public:
+    /** Sizes every buffer for the sample rate and resets the whole state. May allocate. */
+    void preparer (double frequenceEchantillonnage);
+
+    /** Settings for the coming block: threshold in dB and listening mode. */
+    void debutBloc (float seuilDb, bool ecouteAutre) noexcept;
+
+    /** Runs one sample of the side-chain (`nb` channels, at most two, `nb` may be 0).
+        Returns the dip countdown that a hit sets, or -1 when there is no hit. */
+    int echantillon (const float* const* canaux, int nb, int j) noexcept;
+
+    /** Block end with side-chain channels present: updates the level meter and returns it in dB
+        (-100 below 0.00001). */
+    float finBloc() noexcept;
+
+private:
+    static constexpr std::size_t taillePics = 48;
+
+    std::array<Biquad, 2> filtresBas_{}, filtresHauts_{};
+
+    // Sample-rate dependent lengths and coefficients.
+    int dureeMaintien_ = 0;
+    float relache_ = 0.0f;
+    int parMs_ = 1;
+    int longueurEnergie_ = 1; // 4 ms window, also the length of a transient check
+    int premiereMs_ = 1;
+    int delaiDeclenchement_ = 0;
+
+    double fe_ = 48000.0;
+
+    // Per-block settings.
+    float seuil_ = 0.0f;
+    std::int64_t espacement_ = 0;
+    bool ecouteAutre_ = false;
+    float creteBloc_ = 0.0f;
+
+    // Envelope and arming.
+    float enveloppe_ = 0.0f;
+    int maintien_ = 0;
+    bool arme_ = true;
+    float picDepuisCoup_ = 0.0f;
+    float minDepuisArmement_ = 0.0f;
+    std::int64_t depuisCoup_ = std::int64_t{ 1 } << 30;
+    std::vector<float> historique_;
+    std::size_t posHistorique_ = 0;
+
+    // Millisecond peaks of the high band.
+    std::array<float, taillePics> pics_{};
+    std::size_t posPics_ = 0;
+    float picMs_ = 0.0f;
+    int dansMs_ = 0;
+    float reference_ = 0.0f;
+
+    // Energy window and transient check.
+    std::vector<float> fenetre_;
+    std::size_t posFenetre_ = 0;
+    float sommeEnergie_ = 0.0f;
+    int verification_ = -1;
+    float energieAvant_ = 0.0f, energieApres_ = 0.0f;
+    float picVerification_ = 0.0f;
+    float energieHaute_ = 0.0f;
+    int compteHaut_ = 0;
+
+    float mesure_ = 0.0f; // level meter
+
+    void finMilliseconde() noexcept;
+};
+
+inline int Detecteur::echantillon (const float* const* canaux, int nb, int j) noexcept
+{
+    // 1. Listen: the low-pass always runs so that switching the listening mode finds it settled.
+    double ecoute = 0.0, aigu = 0.0;
+    for (int c = 0; c < nb; ++c)
+    {
+        const auto uc = static_cast<std::size_t> (c);
+        const double x = canaux[c][j];
+        const double bas = filtresBas_[uc].traiter (x);
+        const double haut = filtresHauts_[uc].traiter (x);
+        ecoute = std::max (ecoute, std::fabs (ecouteAutre_ ? x : bas));
+        aigu = std::max (aigu, std::fabs (haut));
+    }
+    const auto g = static_cast<float> (ecoute);
+    const auto h = static_cast<float> (aigu);
+
+    // 2. Millisecond peaks of the high band.
+    picMs_ = std::max (picMs_, h);
+    if (++dansMs_ >= parMs_)
+        finMilliseconde();
+
+    // 3. A click well above the recent high-band peaks.
+    const bool clic = h > 0.003f && h > 3.0f * reference_;
+
+    // 4. Instant attack, hold, then exponential release.
+    if (g >= enveloppe_)
+    {
+        enveloppe_ = g;
+        maintien_ = dureeMaintien_;
+    }
+    else if (maintien_ > 0)
+        --maintien_;
+    else
+        enveloppe_ *= relache_;
+
+    // 5, 6. Re-arm once the envelope has fallen well below the hit's peak and the spacing passed.
+    ++depuisCoup_;
+    if (!arme_)
+    {
+        picDepuisCoup_ = std::max (picDepuisCoup_, enveloppe_);
+        if (depuisCoup_ >= espacement_ && enveloppe_ < 0.6f * picDepuisCoup_)
+        {
+            minDepuisArmement_ = enveloppe_;
+            arme_ = true;
+        }
+    }
+    else
+        minDepuisArmement_ = std::min (minDepuisArmement_, enveloppe_);
+
+    // 7, 8. Level path: compare with the envelope 10 ms ago.
+    const float ancienne = historique_[posHistorique_];
+    historique_[posHistorique_] = enveloppe_;
+    if (++posHistorique_ == historique_.size())
+        posHistorique_ = 0;
+
+    const bool parNiveau = arme_ && enveloppe_ >= seuil_ && enveloppe_ >= 1.5f * minDepuisArmement_ &&
+                           enveloppe_ >= 1.4f * ancienne;
+
+    // 9. Energy of the last 4 ms.
+    const float e = g * g;
+    sommeEnergie_ += e - fenetre_[posFenetre_];
+    fenetre_[posFenetre_] = e;
+    if (++posFenetre_ == fenetre_.size())
+        posFenetre_ = 0;
+
+    // 10. Transient path: a click is confirmed when the 4 ms after it hold at least the energy of
+    // the 4 ms before, and the high band keeps sounding after its first millisecond.
+    bool parTransitoire = false;
+    if (verification_ < 0)
+    {
+        if (!ecouteAutre_ && clic && enveloppe_ >= seuil_ && depuisCoup_ >= espacement_)
+        {
+            verification_ = longueurEnergie_;
+            energieAvant_ = std::max (sommeEnergie_, 0.0f);
+            picVerification_ = h;
+            energieApres_ = 0.0f;
+            energieHaute_ = 0.0f;
+            compteHaut_ = 0;
+        }
+    }
+    else
+    {
+        energieApres_ += e;
+        if (longueurEnergie_ - verification_ < premiereMs_)
+            picVerification_ = std::max (picVerification_, h);
+        else
+        {
+            ++compteHaut_;
+            energieHaute_ += h * h;
+        }
+        if (--verification_ < 0)
+            parTransitoire = energieApres_ >= energieAvant_ && enveloppe_ >= seuil_ &&
+                             energieHaute_ >= static_cast<float> (std::max (compteHaut_, 1)) * 0.0009f *
+                                                  (picVerification_ * picVerification_);
+    }
+
+    // 11. Hit. A transient hit was confirmed 4 ms late, so its dip starts that much earlier.
+    int compteARebours = -1;
+    if ((parNiveau || parTransitoire) && depuisCoup_ >= espacement_)
+    {
+        compteARebours =
+            parNiveau ? delaiDeclenchement_ : std::max (0, delaiDeclenchement_ - longueurEnergie_);
+        picDepuisCoup_ = enveloppe_;
+        arme_ = false;
+        depuisCoup_ = 0;
+        verification_ = -1;
+    }
+
+    // 12.
+    creteBloc_ = std::max (creteBloc_, g);
+    return compteARebours;
+}
+} // namespace marelo

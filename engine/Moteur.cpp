@@ -1,0 +1,291 @@
+#include "Moteur.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace marelo
+{
+/** What one pass over up to tailleTampon samples needs, fixed for the whole block. */
+struct Moteur::Passe
+{
+    const TableForme& table;
+    float profondeur;
+    double increment;
+    const float* const* sidechain;
+    int nbSidechain;
+    int debut; // first sample of the pass within the block
+    int nb;    // samples in the pass
+    float minimum;
+};
+
+namespace
+{
+    template <int forme>
+    float niveau (const TableForme& table, float x) noexcept
+    {
+        if constexpr (forme == indexPerso)
+            return lireTable (table, x);
+        else
+            return valeurForme (forme, x);
+    }
+} // namespace
+
+Moteur::Moteur()
+    : echange_ (construireTable (pointsParDefaut()))
+{
+}
+
+void Moteur::preparer (double fe)
+{
+    fe_ = fe > 1000.0 ? fe : 48000.0;
+
+    phaseCycle_ = 0.0;
+    progressionCreux_ = 1.0;
+    compteAReboursCreux_ = -1;
+
+    anticipation_ = static_cast<int> (std::lround (0.006 * fe_));
+    for (auto& ligne : lignes_)
+        ligne.assign (static_cast<std::size_t> (std::max (1, anticipation_)), 0.0f);
+    positionLigne_ = 0;
+
+    detecteur_.preparer (fe_);
+
+    gainLisse_ = 1.0f;
+    coefficientLissage_ = static_cast<float> (1.0 - std::exp (-1.0 / (0.0012 * fe_)));
+
+    separateur_.preparer (fe_);
+
+    phaseAffichee.store (0.0f);
+    gainMin.store (1.0f);
+    niveauDb.store (-100.0f);
+    sidechainPresente.store (false);
+}
+
+double Moteur::tempsParCycle (int vitesse, bool ternaire) noexcept
+{
+    constexpr double temps[] = { 4.0, 2.0, 1.0, 0.5, 0.25 };
+    const double t = temps[std::clamp (vitesse, 0, 4)];
+    return ternaire ? t * 2.0 / 3.0 : t;
+}
+
+void Moteur::definirTable (const std::vector<PointForme>& points)
+{
+    echange_.publier (construireTable (points));
+}
+
+void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* const* sidechain,
+                      int nbSidechain, int nbEchantillons, const Reglages& r, const Hote& hote) noexcept
+{
+    const int nbCanaux = std::clamp (nbPrincipaux, 0, 2);
+    const int nbSc = sidechain != nullptr ? std::clamp (nbSidechain, 0, 2) : 0;
+
+    const float profondeur = std::clamp (r.quantite / 100.0f, 0.0f, 1.0f);
+    const int forme = std::clamp (r.forme, 0, indexPerso);
+
+    if (hote.positionConnue && hote.bpm > 20.0 && hote.bpm < 400.0)
+        bpmMoteur_ = hote.bpm;
+
+    const double temps = tempsParCycle (r.vitesse, r.ternaire);
+
+    // The dip is heard `anticipation` late, less 3 ms of deliberate lead, so the phase is moved
+    // back by that much to land the dips on the host's beats.
+    if (!r.modeSidechain && hote.positionConnue && hote.enLecture)
+    {
+        const double d = (hote.ppq - (anticipation_ / fe_ - 0.003) * bpmMoteur_ / 60.0) / temps;
+        phaseCycle_ = d - std::floor (d);
+    }
+
+    separateur_.debutBloc (r.bande, r.bas, r.haut);
+    detecteur_.debutBloc (r.seuil, r.ecouteAutre);
+
+    Passe passe{
+        echange_.acquerir(), profondeur, bpmMoteur_ / 60.0 / fe_ / temps, sidechain, nbSc, 0, 0, 1.0f
+    };
+
+    for (int debut = 0; debut < nbEchantillons; debut += tailleTampon)
+    {
+        passe.debut = debut;
+        passe.nb = std::min (tailleTampon, nbEchantillons - debut);
+
+        if (r.modeSidechain)
+        {
+            switch (forme)
+            {
+                case 0:
+                    gainsSidechain<0> (passe);
+                    break;
+                case 1:
+                    gainsSidechain<1> (passe);
+                    break;
+                case 2:
+                    gainsSidechain<2> (passe);
+                    break;
+                case 3:
+                    gainsSidechain<3> (passe);
+                    break;
+                case 4:
+                    gainsSidechain<4> (passe);
+                    break;
+                case 5:
+                    gainsSidechain<5> (passe);
+                    break;
+                default:
+                    gainsSidechain<indexPerso> (passe);
+                    break;
+            }
+        }
+        else
+        {
+            switch (forme)
+            {
+                case 0:
+                    gainsTempo<0> (passe);
+                    break;
+                case 1:
+                    gainsTempo<1> (passe);
+                    break;
+                case 2:
+                    gainsTempo<2> (passe);
+                    break;
+                case 3:
+                    gainsTempo<3> (passe);
+                    break;
+                case 4:
+                    gainsTempo<4> (passe);
+                    break;
+                case 5:
+                    gainsTempo<5> (passe);
+                    break;
+                default:
+                    gainsTempo<indexPerso> (passe);
+                    break;
+            }
+        }
+
+        for (int c = 0; c < nbCanaux; ++c)
+            appliquer (principaux[c], lignes_[static_cast<std::size_t> (c)], c, debut, passe.nb);
+
+        const int longueur = static_cast<int> (lignes_[0].size());
+        positionLigne_ = (positionLigne_ + passe.nb) % longueur;
+    }
+
+    // A single-precision follower stalls a few millionths below its target; settling it exactly
+    // lets an idle engine pass audio bit for bit. The window covers the stall up to well above
+    // 384 kHz.
+    if (gainLisse_ > 0.99998f && gainLisse_ < 1.00002f)
+        gainLisse_ = 1.0f;
+
+    gainMin.store (passe.minimum);
+    if (r.modeSidechain)
+        phaseAffichee.store (progressionCreux_ < 1.0 ? static_cast<float> (progressionCreux_) : -1.0f);
+    else
+        phaseAffichee.store (static_cast<float> (phaseCycle_));
+    niveauDb.store (r.modeSidechain && nbSc > 0 ? detecteur_.finBloc() : -100.0f);
+    sidechainPresente.store (nbSc > 0);
+}
+
+template <int forme>
+void Moteur::gainsTempo (Passe& passe) noexcept
+{
+    double phase = phaseCycle_;
+    float gain = gainLisse_;
+    float minimum = passe.minimum;
+    const float coefficient = coefficientLissage_;
+
+    for (int j = 0; j < passe.nb; ++j)
+    {
+        const float niv = niveau<forme> (passe.table, static_cast<float> (phase));
+        phase += passe.increment;
+        const float cible = 1.0f - (1.0f - niv) * passe.profondeur;
+        if (phase >= 1.0)
+            phase -= 1.0;
+
+        gain = gain + (cible - gain) * coefficient;
+        gains_[static_cast<std::size_t> (j)] = gain;
+        minimum = std::min (minimum, gain);
+    }
+
+    phaseCycle_ = phase;
+    gainLisse_ = gain;
+    passe.minimum = minimum;
+}
+
+template <int forme>
+void Moteur::gainsSidechain (Passe& passe) noexcept
+{
+    double progression = progressionCreux_;
+    int compteARebours = compteAReboursCreux_;
+    float gain = gainLisse_;
+    float minimum = passe.minimum;
+    const float coefficient = coefficientLissage_;
+
+    for (int j = 0; j < passe.nb; ++j)
+    {
+        const int declenche = detecteur_.echantillon (passe.sidechain, passe.nbSidechain, passe.debut + j);
+        if (declenche >= 0)
+        {
+            compteARebours = declenche;
+            coups.fetch_add (1);
+        }
+
+        // A countdown of n starts the dip n samples after the hit, also over a running dip.
+        if (compteARebours >= 0 && compteARebours-- == 0)
+            progression = 0.0;
+
+        float cible = 1.0f;
+        if (progression < 1.0)
+        {
+            const float niv = niveau<forme> (passe.table, static_cast<float> (progression));
+            progression += passe.increment;
+            cible = 1.0f - (1.0f - niv) * passe.profondeur;
+        }
+
+        gain = gain + (cible - gain) * coefficient;
+        gains_[static_cast<std::size_t> (j)] = gain;
+        minimum = std::min (minimum, gain);
+    }
+
+    progressionCreux_ = progression;
+    compteAReboursCreux_ = compteARebours;
+    gainLisse_ = gain;
+    passe.minimum = minimum;
+}
+
+void Moteur::appliquer (float* canal, std::vector<float>& ligne, int canalIndex, int debut, int nb) noexcept
+{
+    float* const x = canal + debut;
+    float* const l = ligne.data();
+    const int longueur = static_cast<int> (ligne.size());
+    int p = positionLigne_;
+
+    if (separateur_.actif())
+    {
+        for (int j = 0; j < nb; ++j)
+        {
+            const float retarde = l[p];
+            l[p] = x[j];
+            x[j] = separateur_.traiter (canalIndex, retarde, gains_[static_cast<std::size_t> (j)]);
+            if (++p == longueur)
+                p = 0;
+        }
+        return;
+    }
+
+    // The line is walked in contiguous runs so that the loop body stays free of the wrap test.
+    for (int j = 0; j < nb;)
+    {
+        const int run = std::min (nb - j, longueur - p);
+        for (int k = 0; k < run; ++k)
+        {
+            const float retarde = l[p + k];
+            l[p + k] = x[j + k];
+            const float g = gains_[static_cast<std::size_t> (j + k)];
+            x[j + k] = g < 1.0f ? retarde * g : retarde;
+        }
+        j += run;
+        p += run;
+        if (p == longueur)
+            p = 0;
+    }
+}
+} // namespace marelo

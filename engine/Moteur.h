@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Detecteur.h"
+#include "EchangeTable.h"
+#include "FormePerso.h"
+#include "Formes.h"
+#include "SeparateurBande.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace marelo
+{
+/** The dip engine: carves rhythmic dips into the volume of one or two channels.
+
+    In Tempo mode one dip runs per cycle at the host tempo, locked to the host position while it
+    plays; in Sidechain mode each hit on the side-chain starts one dip of the same length. The
+    audio passes through a 6 ms look-ahead delay so that dips can begin just before their hit;
+    the gain is smoothed per sample and applied to the whole sound or to one band.
+
+    `preparer` sizes everything; `traiter` never allocates, locks or blocks. The read-outs below
+    are written by the audio thread at the end of each block (coups at each hit) and may be read
+    from any thread.
+*/
+class Moteur
+{
+public:
+    /** Parameter snapshot for one block. */
+    struct Reglages
+    {
+        float quantite = 100.0f;    ///< depth in percent, 0..100
+        int forme = 0;              ///< 0..5 built-in shapes, 6 the drawn shape
+        int vitesse = 2;            ///< note value: 0 = 1/1 .. 4 = 1/16
+        bool ternaire = false;      ///< triplet note values
+        bool modeSidechain = false; ///< dips start at side-chain hits instead of following the tempo
+        float seuil = -24.0f;       ///< hit threshold in dB
+        bool ecouteAutre = false;   ///< listen to the whole side-chain instead of its low end
+        bool bande = false;         ///< dip only the band between bas and haut
+        float bas = 20.0f;          ///< lower band edge in Hz
+        float haut = 150.0f;        ///< upper band edge in Hz
+    };
+
+    /** Host transport for one block. */
+    struct Hote
+    {
+        bool positionConnue = false; ///< the host gave position information
+        bool enLecture = false;      ///< the host is playing
+        double bpm = 120.0;          ///< host tempo
+        double ppq = 0.0;            ///< position in quarter notes at the block start
+    };
+
+    /** Starts with the default drawn shape; call preparer before traiter. */
+    Moteur();
+
+    /** Sets the sample rate (1000 Hz or less means 48000) and resets the clock, the delay, the
+        smoothing, the detector and the band filters. Keeps the tempo in use and `coups`. May
+        allocate; not to be called while traiter runs. */
+    void preparer (double frequenceEchantillonnage);
+
+    /** Processes one block in place on the main channels (first two used) and listens to the
+        side-chain channels (first two used; none when `sidechain` is null or `nbSidechain` is 0).
+        Audio thread only; needs a prior preparer. */
+    void traiter (float* const* principaux, int nbPrincipaux, const float* const* sidechain, int nbSidechain,
+                  int nbEchantillons, const Reglages& reglages, const Hote& hote) noexcept;
+
+    /** Beats per cycle of note value `vitesse` (clamped to 0..4), two thirds of it in triplets. */
+    static double tempsParCycle (int vitesse, bool ternaire) noexcept;
+
+    /** Hands a new drawn shape to the audio thread: builds its table and publishes it without
+        blocking traiter, which takes it at its next block. Pass a cleaned list. Not for the
+        audio thread (it builds a table of 1025 evaluations). */
+    void definirTable (const std::vector<PointForme>& points);
+
+    /** Look-ahead in samples (the latency to report); 0 until the first preparer. */
+    int anticipation() const noexcept { return anticipation_; }
+
+    /** Sample rate in use. */
+    double frequenceEchantillonnage() const noexcept { return fe_; }
+
+    /** Band split state, for inspection. */
+    const SeparateurBande& separateur() const noexcept { return separateur_; }
+
+    // Read-outs.
+    std::atomic<float> phaseAffichee{ 0.0f };     ///< Tempo: cycle position; Sidechain: dip position or -1
+    std::atomic<float> gainMin{ 1.0f };           ///< lowest smoothed gain of the last block
+    std::atomic<float> niveauDb{ -100.0f };       ///< side-chain level in dB, -100 when not listening
+    std::atomic<int> coups{ 0 };                  ///< hits detected since construction
+    std::atomic<bool> sidechainPresente{ false }; ///< the last block had side-chain channels
+
+    static_assert (std::atomic<float>::is_always_lock_free);
+    static_assert (std::atomic<int>::is_always_lock_free);
+    static_assert (std::atomic<bool>::is_always_lock_free);
+
+private:
+    static constexpr int tailleTampon = 256; // samples per inner pass over a block
+
+    double fe_ = 48000.0;
+    int anticipation_ = 0;
+    double bpmMoteur_ = 120.0;
+    double phaseCycle_ = 0.0;
+    double progressionCreux_ = 1.0;
+    int compteAReboursCreux_ = -1;
+
+    float gainLisse_ = 1.0f;
+    float coefficientLissage_ = 0.0f;
+
+    std::array<std::vector<float>, 2> lignes_; // look-ahead delay, one line per main channel
+    int positionLigne_ = 0;
+
+    Detecteur detecteur_;
+    SeparateurBande separateur_;
+    EchangeTable echange_;
+
+    std::array<float, tailleTampon> gains_{}; // smoothed gain of each sample of the pass
+
+    struct Passe;
+    template <int forme>
+    void gainsTempo (Passe& passe) noexcept;
+    template <int forme>
+    void gainsSidechain (Passe& passe) noexcept;
+    void calculerGains (Passe& passe) noexcept;
+    void appliquer (float* canal, std::vector<float>& ligne, int canalIndex, int debut, int nb) noexcept;
+};
+} // namespace marelo
