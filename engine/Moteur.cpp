@@ -107,60 +107,18 @@ void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* c
         passe.debut = debut;
         passe.nb = std::min (tailleTampon, nbEchantillons - debut);
 
-        if (r.modeSidechain)
-        {
-            switch (forme)
-            {
-                case 0:
-                    gainsSidechain<0> (passe);
-                    break;
-                case 1:
-                    gainsSidechain<1> (passe);
-                    break;
-                case 2:
-                    gainsSidechain<2> (passe);
-                    break;
-                case 3:
-                    gainsSidechain<3> (passe);
-                    break;
-                case 4:
-                    gainsSidechain<4> (passe);
-                    break;
-                case 5:
-                    gainsSidechain<5> (passe);
-                    break;
-                default:
-                    gainsSidechain<indexPerso> (passe);
-                    break;
-            }
-        }
-        else
-        {
-            switch (forme)
-            {
-                case 0:
-                    gainsTempo<0> (passe);
-                    break;
-                case 1:
-                    gainsTempo<1> (passe);
-                    break;
-                case 2:
-                    gainsTempo<2> (passe);
-                    break;
-                case 3:
-                    gainsTempo<3> (passe);
-                    break;
-                case 4:
-                    gainsTempo<4> (passe);
-                    break;
-                case 5:
-                    gainsTempo<5> (passe);
-                    break;
-                default:
-                    gainsTempo<indexPerso> (passe);
-                    break;
-            }
-        }
+        // One loop per shape and mode, so that the per-sample path has no shape dispatch.
+        using Boucle = void (Moteur::*) (Passe&) noexcept;
+        static constexpr Boucle tempo[] = { &Moteur::gainsTempo<0>,         &Moteur::gainsTempo<1>,
+                                            &Moteur::gainsTempo<2>,         &Moteur::gainsTempo<3>,
+                                            &Moteur::gainsTempo<4>,         &Moteur::gainsTempo<5>,
+                                            &Moteur::gainsTempo<indexPerso> };
+        static constexpr Boucle declenche[] = {
+            &Moteur::gainsSidechain<0>,         &Moteur::gainsSidechain<1>, &Moteur::gainsSidechain<2>,
+            &Moteur::gainsSidechain<3>,         &Moteur::gainsSidechain<4>, &Moteur::gainsSidechain<5>,
+            &Moteur::gainsSidechain<indexPerso>
+        };
+        (this->*(r.modeSidechain ? declenche : tempo)[forme]) (passe);
 
         for (int c = 0; c < nbCanaux; ++c)
             appliquer (principaux[c], lignes_[static_cast<std::size_t> (c)], c, debut, passe.nb);

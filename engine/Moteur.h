@@ -119,7 +119,6 @@ private:
     void gainsTempo (Passe& passe) noexcept;
     template <int forme>
     void gainsSidechain (Passe& passe) noexcept;
-    void calculerGains (Passe& passe) noexcept;
     void appliquer (float* canal, std::vector<float>& ligne, int canalIndex, int debut, int nb) noexcept;
 };
 } // namespace marelo
