@@ -13,14 +13,14 @@ set(MARELO_JUCE_DEFINITIONS
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
-    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+    # Tests and tools run the message loop for a bounded time (runDispatchLoopUntil).
+    JUCE_MODAL_LOOPS_PERMITTED=1)
 
 # Makes a JUCE-compiling static library usable by other targets without compiling JUCE again:
 # its include directories and definitions are exported, its module sources are not.
 function(marelo_export_juce_usage target)
-    target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
-    target_include_directories(${target} SYSTEM PRIVATE "${JUCE_MODULES_DIR}")
-    target_include_directories(${target} SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
+    target_include_directories(${target} SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
     target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
 endfunction()
 
@@ -42,7 +42,8 @@ target_compile_definitions(marelo_hote PUBLIC
     JUCE_PLUGINHOST_VST3=1
     JUCE_STANDALONE_APPLICATION=1
     JUCE_USE_FLAC=1
-    JUCE_USE_OGGVORBIS=1)
+    JUCE_USE_OGGVORBIS=1
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>)
 set_target_properties(marelo_hote PROPERTIES POSITION_INDEPENDENT_CODE ON)
-_juce_initialise_target(marelo_hote VERSION ${PROJECT_VERSION})
 marelo_export_juce_usage(marelo_hote)

@@ -1,0 +1,108 @@
+#include "Parametres.h"
+
+#include <cmath>
+
+namespace marelo
+{
+juce::String texteFrequence (float valeur, int)
+{
+    const double v = std::isfinite (valeur) ? static_cast<double> (valeur) : 0.0;
+
+    if (v < 1000.0)
+        return juce::String (std::llround (v)) + " Hz";
+
+    if (v < 10000.0)
+    {
+        // Tenths of a kilohertz, rounded half away from zero, written with a decimal comma.
+        const auto dixiemes = std::llround (v / 100.0);
+        return juce::String (dixiemes / 10) + "," + juce::String (dixiemes % 10) + " kHz";
+    }
+
+    return juce::String (std::llround (v / 1000.0)) + " kHz";
+}
+
+juce::NormalisableRange<float> plageFrequence (float debut, float fin)
+{
+    auto versValeur = [] (float s, float e, float v) { return s * std::pow (e / s, v); };
+
+    auto versNormalise = [] (float s, float e, float valeur)
+    { return std::log (juce::jlimit (s, e, valeur) / s) / std::log (e / s); };
+
+    auto ajuster = [] (float s, float e, float valeur)
+    {
+        if (!std::isfinite (valeur))
+            return s;
+
+        const double v = valeur;
+        const double r = v < 1000.0 ? std::round (v) : std::round (v / 10.0) * 10.0;
+        const auto rf = static_cast<float> (r);
+        return rf < s ? s : std::min (rf, e);
+    };
+
+    return { debut, fin, versValeur, versNormalise, ajuster };
+}
+
+namespace
+{
+    juce::ParameterID pid (const char* id)
+    {
+        return { id, versionParametres };
+    }
+
+    std::unique_ptr<juce::AudioParameterFloat> frequence (const char* id, const juce::String& nom,
+                                                          float debut, float fin, float defaut)
+    {
+        return std::make_unique<juce::AudioParameterFloat> (
+            pid (id), nom, plageFrequence (debut, fin), defaut,
+            juce::AudioParameterFloatAttributes().withStringFromValueFunction (texteFrequence));
+    }
+} // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout creerDisposition()
+{
+    using Attributs = juce::AudioParameterFloatAttributes;
+    juce::AudioProcessorValueTreeState::ParameterLayout disposition;
+
+    disposition.add (std::make_unique<juce::AudioParameterFloat> (
+        pid (ids::quantite), juce::CharPointer_UTF8 ("Quantit\xc3\xa9"),
+        juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f), 100.0f, Attributs().withLabel ("%")));
+
+    disposition.add (std::make_unique<juce::AudioParameterChoice> (
+        pid (ids::forme), "Forme",
+        juce::StringArray{ "Classique", "Court", "Long", "Doux", "Rampe", "Porte", "Perso" }, 0));
+
+    disposition.add (std::make_unique<juce::AudioParameterChoice> (
+        pid (ids::vitesse), "Vitesse", juce::StringArray{ "1/1", "1/2", "1/4", "1/8", "1/16" }, 2));
+
+    disposition.add (std::make_unique<juce::AudioParameterBool> (pid (ids::ternaire), "Ternaire", false));
+
+    disposition.add (std::make_unique<juce::AudioParameterChoice> (pid (ids::mode),
+                                                                   juce::CharPointer_UTF8 ("D\xc3\xa9"
+                                                                                           "clenchement"),
+                                                                   juce::StringArray{ "Tempo", "Sidechain" },
+                                                                   0));
+
+    disposition.add (std::make_unique<juce::AudioParameterFloat> (
+        pid (ids::seuil),
+        juce::CharPointer_UTF8 ("Seuil du d\xc3\xa9"
+                                "clencheur"),
+        juce::NormalisableRange<float> (-60.0f, 0.0f, 1.0f), -24.0f, Attributs().withLabel ("dB")));
+
+    disposition.add (std::make_unique<juce::AudioParameterChoice> (
+        pid (ids::ecoute),
+        juce::CharPointer_UTF8 ("D\xc3\xa9"
+                                "clench\xc3\xa9 par"),
+        juce::StringArray{ "Kick (le grave)", "Autre instrument (tout le son)" }, 0));
+
+    disposition.add (
+        std::make_unique<juce::AudioParameterBool> (pid (ids::bande), "Une bande seulement", false));
+
+    disposition.add (frequence (ids::bas,
+                                juce::CharPointer_UTF8 ("Bande : d\xc3\xa9"
+                                                        "but"),
+                                20.0f, 10000.0f, 20.0f));
+    disposition.add (frequence (ids::haut, "Bande : fin", 40.0f, 20000.0f, 150.0f));
+
+    return disposition;
+}
+} // namespace marelo

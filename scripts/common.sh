@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Shared by the project's scripts: installs what is missing, configures and builds.
+set -euo pipefail
+
+RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+CONSTRUCTION="${MARELO_BUILD_DIR:-$RACINE/build}"
+
+PAQUETS=(
+    g++ cmake ninja-build pkg-config ccache git
+    juce-modules-source
+    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
+    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
+    libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
+    libgtest-dev libbenchmark-dev
+    xvfb xauth fonts-dejavu-core
+)
+
+sudo_si_besoin() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+installer_dependances() {
+    local manquants=()
+    for p in "${PAQUETS[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+    done
+    if [ ${#manquants[@]} -eq 0 ]; then
+        echo "== dependencies already installed"
+        return
+    fi
+    echo "== installing: ${manquants[*]}"
+    sudo_si_besoin apt-get update
+    sudo_si_besoin env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${manquants[@]}"
+}
+
+configurer_et_construire() {
+    local dossier="$1"; shift
+    cmake -S "$RACINE" -B "$dossier" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake --build "$dossier" -j "$(nproc)"
+}

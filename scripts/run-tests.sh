@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets everything up, builds in Release and runs every test; then the engine's tests once more
+# under AddressSanitizer and UndefinedBehaviorSanitizer (the engine is small and framework-free).
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+installer_dependances
+configurer_et_construire "$CONSTRUCTION"
+
+# Windows are opened by some tests: give them a virtual display.
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$CONSTRUCTION" --output-on-failure -j 2
+
+ASAN_DIR="$CONSTRUCTION-asan"
+configurer_et_construire "$ASAN_DIR" -DMARELO_ENGINE_ONLY=ON -DMARELO_BENCH=OFF -DMARELO_SANITIZER=address
+ctest --test-dir "$ASAN_DIR" --output-on-failure -j 2
+echo "== all tests passed"
