@@ -102,23 +102,24 @@ void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* c
         echange_.acquerir(), profondeur, bpmMoteur_ / 60.0 / fe_ / temps, sidechain, nbSc, 0, 0, 1.0f
     };
 
+    // One loop per shape and mode, so that the per-sample path has no shape dispatch.
+    using Boucle = void (Moteur::*) (Passe&) noexcept;
+    static constexpr Boucle tempo[] = { &Moteur::gainsTempo<0>,         &Moteur::gainsTempo<1>,
+                                        &Moteur::gainsTempo<2>,         &Moteur::gainsTempo<3>,
+                                        &Moteur::gainsTempo<4>,         &Moteur::gainsTempo<5>,
+                                        &Moteur::gainsTempo<indexPerso> };
+    static constexpr Boucle declenche[] = { &Moteur::gainsSidechain<0>,         &Moteur::gainsSidechain<1>,
+                                            &Moteur::gainsSidechain<2>,         &Moteur::gainsSidechain<3>,
+                                            &Moteur::gainsSidechain<4>,         &Moteur::gainsSidechain<5>,
+                                            &Moteur::gainsSidechain<indexPerso> };
+    const Boucle boucle = (r.modeSidechain ? declenche : tempo)[forme];
+
     for (int debut = 0; debut < nbEchantillons; debut += tailleTampon)
     {
         passe.debut = debut;
         passe.nb = std::min (tailleTampon, nbEchantillons - debut);
 
-        // One loop per shape and mode, so that the per-sample path has no shape dispatch.
-        using Boucle = void (Moteur::*) (Passe&) noexcept;
-        static constexpr Boucle tempo[] = { &Moteur::gainsTempo<0>,         &Moteur::gainsTempo<1>,
-                                            &Moteur::gainsTempo<2>,         &Moteur::gainsTempo<3>,
-                                            &Moteur::gainsTempo<4>,         &Moteur::gainsTempo<5>,
-                                            &Moteur::gainsTempo<indexPerso> };
-        static constexpr Boucle declenche[] = {
-            &Moteur::gainsSidechain<0>,         &Moteur::gainsSidechain<1>, &Moteur::gainsSidechain<2>,
-            &Moteur::gainsSidechain<3>,         &Moteur::gainsSidechain<4>, &Moteur::gainsSidechain<5>,
-            &Moteur::gainsSidechain<indexPerso>
-        };
-        (this->*(r.modeSidechain ? declenche : tempo)[forme]) (passe);
+        (this->*boucle) (passe);
 
         for (int c = 0; c < nbCanaux; ++c)
             appliquer (principaux[c], lignes_[static_cast<std::size_t> (c)], c, debut, passe.nb);

@@ -171,22 +171,18 @@ TEST (Detecteur, UnNouveauCoupRelanceLeCreux)
 
 TEST (Detecteur, UnClicSurUneBasseTenueDeclencheParLeTransitoire)
 {
-    // A held bass keeps the level path disarmed after its first hit (kicks adding little to its
-    // level never let the envelope fall back below 60 % of its peak); kicks with a click then
-    // fire through the transient path only, which starts the dip at once (countdown 0 at 48 kHz,
-    // against 96 samples for a level hit).
-    const int n = static_cast<int> (1.2 * fe);
+    // A held bass keeps the level path disarmed after its first hit; a kick with a click on top
+    // of it then fires through the transient path, which starts the dip at once (countdown 0 at
+    // 48 kHz, against 96 samples for a level hit), about 4 ms after the click.
+    const int n = static_cast<int> (0.6 * fe);
+    const int clic = static_cast<int> (0.4 * fe);
     std::vector<float> sc = essais::sinus (60.0, 0.3, n, fe);
-    for (const double debutMs : { 400.0, 800.0 })
+    for (int k = 0; k < static_cast<int> (0.05 * fe); ++k)
     {
-        const int d = static_cast<int> (debutMs * 0.001 * fe);
-        for (int k = 0; k < static_cast<int> (0.05 * fe); ++k)
-        {
-            const double t = k / fe;
-            const double clic = t < 0.003 ? 0.5 * std::sin (2.0 * essais::pi * 5000.0 * t) : 0.0;
-            const double corps = 0.1 * std::exp (-t / 0.03) * std::sin (2.0 * essais::pi * 55.0 * t);
-            sc[std::size_t (d + k)] += static_cast<float> (clic + corps);
-        }
+        const double t = k / fe;
+        const double aigu = t < 0.003 ? 0.5 * std::sin (2.0 * essais::pi * 5000.0 * t) : 0.0;
+        const double corps = 0.4 * std::exp (-t / 0.03) * std::sin (2.0 * essais::pi * 55.0 * t);
+        sc[std::size_t (clic + k)] += static_cast<float> (aigu + corps);
     }
 
     for (const bool ecouteAutre : { false, true })
@@ -203,21 +199,14 @@ TEST (Detecteur, UnClicSurUneBasseTenueDeclencheParLeTransitoire)
                 coups.emplace_back (j, compte);
         }
 
-        if (ecouteAutre)
-        {
-            // No transient path when listening to the whole sound.
-            for (const auto& coup : coups)
-                EXPECT_EQ (coup.second, 96) << "whole sound, sample " << coup.first;
-            continue;
-        }
-        ASSERT_EQ (coups.size(), 3u);
+        // Listening to the whole sound there is no transient path: the kick goes unnoticed.
+        ASSERT_EQ (coups.size(), ecouteAutre ? 1u : 2u);
         EXPECT_LT (coups[0].first, 480);
         EXPECT_EQ (coups[0].second, 96);
-        for (std::size_t k = 1; k < 3; ++k)
+        if (!ecouteAutre)
         {
-            EXPECT_EQ (coups[k].second, 0);
-            const int clic = static_cast<int> ((k == 1 ? 0.4 : 0.8) * fe);
-            EXPECT_NEAR (coups[k].first, clic + 192, 48) << "confirmed about 4 ms after the click";
+            EXPECT_EQ (coups[1].second, 0);
+            EXPECT_NEAR (coups[1].first, clic + 192, 16);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Aides.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -88,19 +89,22 @@ TEST (Lissage, ApresUnCreuxLeGainRevientExactementA1)
 
 TEST (Lissage, ConstanteDeTempsDe1Virgule2Ms)
 {
-    // Constant input under Porte at full depth, from full level: after one time constant the
-    // gain has covered 63 % of the way down.
+    // Constant input, Porte at full depth, the host placing the cycle at 0.9: the dip starts
+    // 2400 samples in, and 58 samples later the gain has fallen to e^(-58 / 57.6).
     Moteur m;
     m.preparer (48000.0);
     Moteur::Reglages r;
     r.forme = 5;
-    const int n = 1000;
+    const int n = 4000;
     essais::Canaux canaux{ std::vector<float> (n, 1.0f) };
     float* p[1] = { canaux[0].data() };
-    m.traiter (p, 1, nullptr, 0, n, r, {});
+    m.traiter (p, 1, nullptr, 0, n, r, { true, true, 120.0, 0.906 });
 
-    const int tau = 58; // 1.2 ms at 48 kHz, 57.6 samples
-    EXPECT_NEAR (canaux[0][std::size_t (m.anticipation() + tau - 1)], std::exp (-1.0), 0.01);
+    const auto debut = std::find_if (canaux[0].begin() + m.anticipation(), canaux[0].end(),
+                                     [] (float v) { return v < 1.0f; }) -
+                       canaux[0].begin();
+    ASSERT_NEAR (debut, 2400, 1);
+    EXPECT_NEAR (canaux[0][std::size_t (debut + 57)], std::exp (-58.0 / 57.6), 1e-4);
     EXPECT_LT (m.gainMin.load(), 1e-6f);
 }
 

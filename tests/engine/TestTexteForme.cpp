@@ -14,8 +14,9 @@ using Liste = std::vector<PointForme>;
 TEST (TexteForme, Ecriture)
 {
     EXPECT_EQ (texteDePoints (marelo::pointsParDefaut()), "0 0 0;300 0 3800;7500 10000 0;10000 10000 0");
-    EXPECT_EQ (texteDePoints ({ { 0.5f, 0.25f, -0.25f }, { 1.0f, 0.00005f, -0.00005f } }),
-               "5000 2500 -2500;10000 1 -1");
+    // Halves (exact in binary here) round away from zero.
+    EXPECT_EQ (texteDePoints ({ { 0.5f, 0.25f, -0.25f }, { 1.0f, 0.03125f, -0.03125f } }),
+               "5000 2500 -2500;10000 313 -313");
     EXPECT_EQ (texteDePoints ({}), "");
 }
 
@@ -86,17 +87,35 @@ TEST (TexteForme, AllerRetourSurLaGrilleDe1Sur10000)
 
 TEST (TexteForme, TexteAleatoireNePlantePas)
 {
-    const std::string alphabet = "0123456789 ;;;---+\t\nx.e";
+    // Half of the inputs are arbitrary bytes, half look like point lists with stray characters,
+    // signs, huge numbers and missing or doubled separators.
     std::mt19937 gen (42);
-    std::uniform_int_distribution<std::size_t> lettre (0, alphabet.size() - 1);
-    std::uniform_int_distribution<int> longueur (0, 120);
+    std::uniform_int_distribution<int> octet (0, 255), de (0, 9), petit (0, 40);
+    std::uniform_int_distribution<long long> nombre (-30000, 30000);
+    const char* bizarres[] = { "",   " ",   ";", ";;", "x", "-", "+", "\t", "99999999999999999999999",
+                               "-0", "1e5", "." };
+
     int lues = 0;
     for (int essai = 0; essai < 5000; ++essai)
     {
         std::string texte;
-        const int n = longueur (gen);
-        for (int i = 0; i < n; ++i)
-            texte += alphabet[lettre (gen)];
+        if (essai % 2 == 0)
+        {
+            for (int i = petit (gen) * 3; i > 0; --i)
+                texte += static_cast<char> (octet (gen));
+        }
+        else
+        {
+            for (int morceau = 1 + de (gen) % 8; morceau > 0; --morceau)
+            {
+                for (int jeton = de (gen) == 0 ? 1 : 2 + de (gen) % 3; jeton > 0; --jeton)
+                {
+                    texte += de (gen) == 0 ? bizarres[std::size_t (de (gen))] : std::to_string (nombre (gen));
+                    texte += de (gen) == 0 ? "\t" : " ";
+                }
+                texte += de (gen) + de (gen) == 0 ? ";;" : ";";
+            }
+        }
 
         const auto points = pointsDeTexte (texte);
         if (!points)
@@ -115,5 +134,5 @@ TEST (TexteForme, TexteAleatoireNePlantePas)
             ASSERT_LE ((*points)[i > 0 ? i - 1 : 0].x, p.x) << texte;
         }
     }
-    EXPECT_GT (lues, 50); // the alphabet does produce readable lists
+    EXPECT_GT (lues, 100); // enough inputs got through to check the lists read
 }
