@@ -121,8 +121,7 @@ void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* c
 
         (this->*boucle) (passe);
 
-        for (int c = 0; c < nbCanaux; ++c)
-            appliquer (principaux[c], lignes_[static_cast<std::size_t> (c)], c, debut, passe.nb);
+        appliquer (principaux, nbCanaux, debut, passe.nb);
 
         const int longueur = static_cast<int> (lignes_[0].size());
         positionLigne_ = (positionLigne_ + passe.nb) % longueur;
@@ -210,41 +209,66 @@ void Moteur::gainsSidechain (Passe& passe) noexcept
     passe.minimum = minimum;
 }
 
-void Moteur::appliquer (float* canal, std::vector<float>& ligne, int canalIndex, int debut, int nb) noexcept
+void Moteur::retarder (float* canal, std::vector<float>& ligne, float* retardes, int nb) noexcept
 {
-    float* const x = canal + debut;
     float* const l = ligne.data();
     const int longueur = static_cast<int> (ligne.size());
     int p = positionLigne_;
+    for (int j = 0; j < nb; ++j)
+    {
+        retardes[j] = l[p];
+        l[p] = canal[j];
+        if (++p == longueur)
+            p = 0;
+    }
+}
 
+void Moteur::appliquer (float* const* canaux, int nbCanaux, int debut, int nb) noexcept
+{
     if (separateur_.actif())
     {
-        for (int j = 0; j < nb; ++j)
+        float* const g = canaux[0] + debut;
+        retarder (g, lignes_[0], retardes_[0].data(), nb);
+        if (nbCanaux == 2)
         {
-            const float retarde = l[p];
-            l[p] = x[j];
-            x[j] = separateur_.traiter (canalIndex, retarde, gains_[static_cast<std::size_t> (j)]);
-            if (++p == longueur)
-                p = 0;
+            float* const d = canaux[1] + debut;
+            retarder (d, lignes_[1], retardes_[1].data(), nb);
+            separateur_.traiterStereo (retardes_[0].data(), retardes_[1].data(), g, d, gains_.data(), nb);
+        }
+        else
+        {
+            for (int j = 0; j < nb; ++j)
+            {
+                const auto u = static_cast<std::size_t> (j);
+                g[j] = separateur_.traiter (0, retardes_[0][u], gains_[u]);
+            }
         }
         return;
     }
 
-    // The line is walked in contiguous runs so that the loop body stays free of the wrap test.
-    for (int j = 0; j < nb;)
+    for (int c = 0; c < nbCanaux; ++c)
     {
-        const int run = std::min (nb - j, longueur - p);
-        for (int k = 0; k < run; ++k)
+        float* const x = canaux[c] + debut;
+        float* const l = lignes_[static_cast<std::size_t> (c)].data();
+        const int longueur = static_cast<int> (lignes_[0].size());
+
+        // The line is walked in contiguous runs so that the loop body stays free of the wrap test.
+        int p = positionLigne_;
+        for (int j = 0; j < nb;)
         {
-            const float retarde = l[p + k];
-            l[p + k] = x[j + k];
-            const float g = gains_[static_cast<std::size_t> (j + k)];
-            x[j + k] = g < 1.0f ? retarde * g : retarde;
+            const int run = std::min (nb - j, longueur - p);
+            for (int k = 0; k < run; ++k)
+            {
+                const float retarde = l[p + k];
+                l[p + k] = x[j + k];
+                const float g = gains_[static_cast<std::size_t> (j + k)];
+                x[j + k] = g < 1.0f ? retarde * g : retarde;
+            }
+            j += run;
+            p += run;
+            if (p == longueur)
+                p = 0;
         }
-        j += run;
-        p += run;
-        if (p == longueur)
-            p = 0;
     }
 }
 } // namespace marelo

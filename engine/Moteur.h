@@ -112,13 +112,15 @@ private:
     SeparateurBande separateur_;
     EchangeTable echange_;
 
-    std::array<float, tailleTampon> gains_{}; // smoothed gain of each sample of the pass
+    std::array<float, tailleTampon> gains_{};                   // smoothed gain of each sample of the pass
+    std::array<std::array<float, tailleTampon>, 2> retardes_{}; // delayed input, for the band split
 
     struct Passe;
     template <int forme>
     void gainsTempo (Passe& passe) noexcept;
     template <int forme>
     void gainsSidechain (Passe& passe) noexcept;
-    void appliquer (float* canal, std::vector<float>& ligne, int canalIndex, int debut, int nb) noexcept;
+    void retarder (float* canal, std::vector<float>& ligne, float* retardes, int nb) noexcept;
+    void appliquer (float* const* canaux, int nbCanaux, int debut, int nb) noexcept;
 };
 } // namespace marelo

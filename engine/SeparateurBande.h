@@ -47,6 +47,11 @@ public:
     /** One sample of channel `canal`: the band times `gain` plus the other bands, in double. */
     float traiter (int canal, float x, float gain) noexcept;
 
+    /** Both channels over `nb` samples, `gains` per sample; the same results as traiter called
+        per sample and channel, computed two channels at a time. */
+    void traiterStereo (const float* entreeG, const float* entreeD, float* sortieG, float* sortieD,
+                        const float* gains, int nb) noexcept;
+
 private:
     using Sections = std::array<Biquad, nbSections>;
 

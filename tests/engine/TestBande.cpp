@@ -203,3 +203,33 @@ TEST (Bande, ProfondeurNulleRecombineLesBandesSansChangerLeNiveau)
     for (const double f : { 50.0, 500.0, 1000.0, 4000.0, 15000.0 })
         EXPECT_NEAR (attenuationDansLeCreux (f, 500.0f, 4000.0f, 0.0f), 0.0, 0.05) << f;
 }
+
+TEST (Bande, StereoEtMonoDonnentLesMemesBits)
+{
+    // Stereo runs both channels side by side; each channel must match a mono run exactly.
+    struct Cas
+    {
+        float bas, haut;
+    };
+    const Cas cas[] = { { 200.0f, 3000.0f }, { 20.0f, 3000.0f }, { 200.0f, 20000.0f } };
+    for (const auto& c : cas)
+    {
+        Moteur::Reglages r;
+        r.bande = true;
+        r.bas = c.bas;
+        r.haut = c.haut;
+        const Moteur::Hote hote{ true, true, 128.0, 0.0 };
+        const int n = 20000;
+        essais::Canaux stereo{ essais::bruit (31, n), essais::bruit (32, n) };
+        essais::Canaux gauche{ stereo[0] }, droite{ stereo[1] };
+
+        Moteur a, b, d;
+        for (Moteur* m : { &a, &b, &d })
+            m->preparer (44100.0);
+        essais::rendre (a, stereo, {}, r, hote, 300);
+        essais::rendre (b, gauche, {}, r, hote, 300);
+        essais::rendre (d, droite, {}, r, hote, 300);
+        EXPECT_EQ (stereo[0], gauche[0]) << c.bas << " / " << c.haut;
+        EXPECT_EQ (stereo[1], droite[0]) << c.bas << " / " << c.haut;
+    }
+}
