@@ -1,5 +1,7 @@
 #include "MareloProcessor.h"
 
+#include "TexteForme.h"
+
 #include <cmath>
 
 namespace
@@ -8,6 +10,20 @@ bool monoOuStereo (const juce::AudioChannelSet& set)
 {
     return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
 }
+
+/** Rounds a choice's raw value half away from zero; a value that is not a number counts as 0. */
+int indexDe (float brut) noexcept
+{
+    return std::isfinite (brut) ? static_cast<int> (std::lround (juce::jlimit (-1000.0f, 1000.0f, brut))) : 0;
+}
+
+/** A raw float value, or the fallback when it is not a finite number (so NaN never reaches the audio). */
+float finiOu (float brut, float repli) noexcept
+{
+    return std::isfinite (brut) ? brut : repli;
+}
+
+constexpr const char* proprieteForme = "formePerso";
 } // namespace
 
 MareloProcessor::BusesProperties MareloProcessor::busesMarelo()
@@ -25,6 +41,8 @@ MareloProcessor::MareloProcessor()
 {
     for (size_t i = 0; i < marelo::ids::tous.size(); ++i)
         valeurs[i] = arbre.getRawParameterValue (marelo::ids::tous[i]);
+
+    definirFormePerso (marelo::pointsParDefaut(), false);
 }
 
 MareloProcessor::~MareloProcessor() = default;
@@ -48,14 +66,62 @@ bool MareloProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void MareloProcessor::prepareToPlay (double sampleRate, int)
 {
-    const double taux = sampleRate > 1000.0 ? sampleRate : 48000.0;
+    moteur.preparer (sampleRate);
     // setLatencySamples notifies the host only when the value actually changes.
-    setLatencySamples (static_cast<int> (std::lround (0.006 * taux)));
+    setLatencySamples (moteur.anticipation());
 }
 
-void MareloProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void MareloProcessor::processBlock (juce::AudioBuffer<float>& tampon, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals pasDeDenormaux;
+
+    const int nbPrincipaux =
+        juce::jmin (juce::jlimit (1, 2, getMainBusNumInputChannels()), tampon.getNumChannels());
+
+    const float* const* sidechain = nullptr;
+    int nbSidechain = 0;
+    if (getBusCount (true) > 1 && getChannelCountOfBus (true, 1) > 0)
+    {
+        const int premier = getChannelIndexInProcessBlockBuffer (true, 1, 0);
+        nbSidechain = juce::jmin (2, getChannelCountOfBus (true, 1), tampon.getNumChannels() - premier);
+        if (nbSidechain > 0)
+            sidechain = tampon.getArrayOfReadPointers() + premier;
+        else
+            nbSidechain = 0;
+    }
+
+    marelo::Moteur::Hote hote;
+    if (auto* tete = getPlayHead())
+    {
+        if (const auto position = tete->getPosition())
+        {
+            hote.positionConnue = true;
+            hote.enLecture = position->getIsPlaying();
+            hote.bpm = position->getBpm().orFallback (120.0);
+            hote.ppq = position->getPpqPosition().orFallback (0.0);
+        }
+    }
+    bpmHote.store (hote.bpm);
+    hoteEnLecture.store (hote.positionConnue && hote.enLecture);
+
+    auto brut = [this] (size_t i) { return valeurs[i]->load (std::memory_order_relaxed); };
+    marelo::Moteur::Reglages r;
+    r.quantite = finiOu (brut (0), r.quantite);
+    r.forme = indexDe (brut (1));
+    r.vitesse = indexDe (brut (2));
+    r.ternaire = brut (3) > 0.5f;
+    r.modeSidechain = brut (4) > 0.5f;
+    r.seuil = finiOu (brut (5), r.seuil);
+    r.ecouteAutre = brut (6) > 0.5f;
+    r.bande = brut (7) > 0.5f;
+    r.bas = finiOu (brut (8), r.bas);
+    r.haut = finiOu (brut (9), r.haut);
+
+    if (nbPrincipaux < 1)
+        return;
+
+    moteur.traiter (tampon.getArrayOfWritePointers(), nbPrincipaux, sidechain, nbSidechain,
+                    tampon.getNumSamples(), r, hote);
 }
 
 juce::AudioProcessorEditor* MareloProcessor::createEditor()
@@ -63,9 +129,48 @@ juce::AudioProcessorEditor* MareloProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void MareloProcessor::getStateInformation (juce::MemoryBlock&) {}
+void MareloProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    // copyState flushes the parameter values into the tree under the tree's own lock.
+    if (const auto xml = arbre.copyState().createXml())
+        copyXmlToBinary (*xml, destination);
+}
 
-void MareloProcessor::setStateInformation (const void*, int) {}
+void MareloProcessor::setStateInformation (const void* donnees, int taille)
+{
+    const auto xml = getXmlFromBinary (donnees, taille);
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (arbre.state.getType().toString()))
+        return;
+
+    // A root written in another case is accepted, and saved again under the tree's own name.
+    xml->setTagName (arbre.state.getType().toString());
+    arbre.replaceState (juce::ValueTree::fromXml (*xml));
+
+    const auto texte = arbre.state.getProperty (proprieteForme).toString();
+    auto points = marelo::pointsDeTexte (texte.toStdString());
+    definirFormePerso (points ? std::move (*points) : marelo::pointsParDefaut(), false);
+}
+
+void MareloProcessor::definirFormePerso (std::vector<marelo::PointForme> points, bool prevenirHote)
+{
+    auto propres = marelo::nettoyerPoints (std::move (points));
+    {
+        const juce::ScopedLock verrou (verrouForme);
+        formePerso = propres;
+        moteur.definirTable (propres);
+    }
+
+    arbre.state.setProperty (proprieteForme, juce::String (marelo::texteDePoints (propres)), nullptr);
+
+    if (prevenirHote)
+        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
+marelo::FormePerso MareloProcessor::lireFormePerso() const
+{
+    const juce::ScopedLock verrou (verrouForme);
+    return { formePerso };
+}
 
 void MareloProcessor::updateTrackProperties (const TrackProperties& properties)
 {

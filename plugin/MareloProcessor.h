@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FormePerso.h"
+#include "Moteur.h"
 #include "Parametres.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -7,7 +9,8 @@
 #include <array>
 #include <atomic>
 
-/** The plug-in's audio processor: identity, buses, parameters, preparation and track information. */
+/** The plug-in's audio processor: identity, buses, parameters, block processing through the dip
+    engine, saved state, the drawn shape and the track information. */
 class MareloProcessor : public juce::AudioProcessor
 {
 public:
@@ -46,6 +49,17 @@ public:
     /** The parameter tree ("MARELO"): the ten parameters and the drawn shape's text. */
     juce::AudioProcessorValueTreeState& getArbre() noexcept { return arbre; }
 
+    /** Cleans a drawn shape, makes it the current one, rebuilds the engine's table and writes its
+        text into the tree ("formePerso"); with prevenirHote the host learns that the state changed.
+        Message thread or the host's state thread, never the audio thread. */
+    void definirFormePerso (std::vector<marelo::PointForme> points, bool prevenirHote);
+
+    /** A copy of the current drawn shape. */
+    marelo::FormePerso lireFormePerso() const;
+
+    /** The dip engine, for its read-outs and its look-ahead. */
+    const marelo::Moteur& getMoteur() const noexcept { return moteur; }
+
     /** The last track name the host gave, empty until it gives one. */
     juce::String getNomPiste() const;
 
@@ -58,9 +72,14 @@ private:
     static BusesProperties busesMarelo();
 
     juce::AudioProcessorValueTreeState arbre;
+    marelo::Moteur moteur;
 
     /** Raw plain values, looked up once so the audio thread never searches by id. */
     std::array<std::atomic<float>*, marelo::ids::tous.size()> valeurs{};
+
+    /** Guards the current point list; also keeps table rebuilds from two threads apart. */
+    juce::CriticalSection verrouForme;
+    std::vector<marelo::PointForme> formePerso;
 
     juce::CriticalSection verrouPiste;
     juce::String nomPiste;

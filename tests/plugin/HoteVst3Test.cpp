@@ -129,20 +129,36 @@ TEST_F (HoteVst3, LatenceSelonLeTaux)
     }
 }
 
-TEST_F (HoteVst3, LeSonPasse)
+TEST_F (HoteVst3, LeSonPasseRetardeSansCreux)
 {
+    // Depth 0: once the smoothed gain has settled, the output is the input delayed by the latency, bit for
+    // bit.
+    plugin->getParameters()[0]->setValueNotifyingHost (0.0f);
     plugin->prepareToPlay (48000.0, 512);
-    juce::AudioBuffer<float> tampon (plugin->getTotalNumInputChannels(), 512);
-    for (int c = 0; c < tampon.getNumChannels(); ++c)
-        for (int i = 0; i < 512; ++i)
-            tampon.setSample (c, i, std::sin (0.01f * float (i)) * (c == 0 ? 0.5f : 0.25f));
+    marelo::hote::pomperMessages (20);
+    const int latence = plugin->getLatencySamples();
+    ASSERT_EQ (latence, 288);
 
-    juce::AudioBuffer<float> copie (tampon);
+    const int nbBlocs = 20;
+    const int total = nbBlocs * 512;
+    auto entree = [] (int c, int i) { return std::sin (0.01f * float (i)) * (c == 0 ? 0.5f : 0.25f); };
+
+    juce::AudioBuffer<float> sortie (2, total);
+    juce::AudioBuffer<float> tampon (plugin->getTotalNumInputChannels(), 512);
     juce::MidiBuffer midi;
-    plugin->processBlock (tampon, midi);
+    for (int b = 0; b < nbBlocs; ++b)
+    {
+        tampon.clear();
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                tampon.setSample (c, i, entree (c, b * 512 + i));
+        plugin->processBlock (tampon, midi);
+        for (int c = 0; c < 2; ++c)
+            sortie.copyFrom (c, b * 512, tampon, c, 0, 512);
+    }
 
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 512; ++i)
-            ASSERT_EQ (tampon.getSample (c, i), copie.getSample (c, i)) << c << " " << i;
+        for (int i = total / 2; i < total; ++i)
+            ASSERT_EQ (sortie.getSample (c, i), entree (c, i - latence)) << c << " " << i;
     plugin->releaseResources();
 }

@@ -1,0 +1,201 @@
+#include "Aides.h"
+#include "TexteForme.h"
+
+#include <gtest/gtest.h>
+
+using namespace marelo::essais;
+
+namespace
+{
+const char* texteDefaut = "0 0 0;300 0 3800;7500 10000 0;10000 10000 0";
+
+juce::MemoryBlock etatDe (MareloProcessor& p)
+{
+    juce::MemoryBlock m;
+    p.getStateInformation (m);
+    return m;
+}
+
+juce::MemoryBlock binaire (const juce::String& xml)
+{
+    juce::MemoryBlock m;
+    const auto texte = xml.toStdString();
+    m.append ("VC2!", 4);
+    const auto n = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (texte.size()));
+    m.append (&n, 4);
+    m.append (texte.data(), texte.size());
+    m.append ("", 1);
+    return m;
+}
+
+juce::String formeDe (MareloProcessor& p)
+{
+    return p.getArbre().state.getProperty ("formePerso").toString();
+}
+
+/** A processor whose ten parameters and shape all differ from the defaults. */
+void personnaliser (MareloProcessor& p)
+{
+    const std::pair<const char*, float> valeurs[] = { { "quantite", 37 }, { "forme", 6 }, { "vitesse", 4 },
+                                                      { "ternaire", 1 },  { "mode", 1 },  { "seuil", -41 },
+                                                      { "ecoute", 1 },    { "bande", 1 }, { "bas", 230 },
+                                                      { "haut", 4560 } };
+    for (auto [id, v] : valeurs)
+        regler (p, id, v);
+    p.definirFormePerso ({ { 0, 0.2f, 0.5f }, { 0.4f, 0.9f, -0.3f }, { 1, 1, 0 } }, false);
+}
+} // namespace
+
+TEST (Etat, DispositionBinaire)
+{
+    MareloProcessor p;
+    const auto m = etatDe (p);
+    ASSERT_GT (m.getSize(), 9u);
+    const auto* d = static_cast<const char*> (m.getData());
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (d), 0x21324356u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (d + 4), m.getSize() - 9);
+    EXPECT_EQ (d[m.getSize() - 1], 0);
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (d + 8, (int) m.getSize() - 9));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "MARELO");
+    EXPECT_EQ (xml->getStringAttribute ("formePerso"), texteDefaut);
+    EXPECT_EQ (xml->getNumChildElements(), 10);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "seuil")->getDoubleAttribute ("value"), -24.0);
+}
+
+TEST (Etat, AllerRetour)
+{
+    MareloProcessor source;
+    personnaliser (source);
+    const auto m = etatDe (source);
+
+    MareloProcessor cible;
+    cible.setStateInformation (m.getData(), (int) m.getSize());
+
+    for (auto* id : marelo::ids::tous)
+        EXPECT_EQ (cible.getArbre().getRawParameterValue (id)->load(),
+                   source.getArbre().getRawParameterValue (id)->load())
+            << id;
+    EXPECT_EQ (cible.lireFormePerso().points, source.lireFormePerso().points);
+    EXPECT_EQ (formeDe (cible), "0 2000 5000;4000 9000 -3000;10000 10000 0");
+    EXPECT_EQ (etatDe (cible), m);
+}
+
+TEST (Etat, EntreesMalformees)
+{
+    MareloProcessor modele;
+    personnaliser (modele);
+    const auto bon = etatDe (modele);
+    const auto bonTexte =
+        juce::String::fromUTF8 (static_cast<const char*> (bon.getData()) + 8, (int) bon.getSize() - 9);
+
+    auto avecLongueur = [&] (juce::int32 longueur)
+    {
+        auto m = bon;
+        std::memcpy (static_cast<char*> (m.getData()) + 4, &longueur, 4);
+        return m;
+    };
+    auto autreMagie = bon;
+    static_cast<char*> (autreMagie.getData())[0] = 'X';
+
+    enum Resultat
+    {
+        inchange,
+        restaure,
+        restaureFormeParDefaut
+    };
+    const struct
+    {
+        const char* nom;
+        juce::MemoryBlock donnees;
+        Resultat resultat;
+    } cas[] = {
+        { "vide", {}, inchange },
+        { "court", juce::MemoryBlock (bon.getData(), 8), inchange },
+        { "mauvaise magie", autreMagie, inchange },
+        { "longueur nulle", avecLongueur (0), inchange },
+        { "longueur negative", avecLongueur (-5), inchange },
+        { "longueur trop grande", avecLongueur (1 << 30), restaure },
+        { "XML casse", binaire ("<MARELO formePerso=\"0 0 0;10000 10000 0\"><PARAM id="), inchange },
+        { "autre racine", binaire ("<AUTRE formePerso=\"0 0 0;10000 10000 0\"/>"), inchange },
+        { "racine en minuscules",
+          binaire (bonTexte.replace ("<MARELO", "<marelo").replace ("</MARELO>", "</marelo>")), restaure },
+        { "sans formePerso", binaire (bonTexte.replace ("formePerso=", "autre=")), restaureFormeParDefaut },
+        { "formePerso illisible", binaire (bonTexte.replace ("formePerso=\"", "formePerso=\"abc;")),
+          restaureFormeParDefaut },
+        { "formePerso d'un point", binaire ("<MARELO formePerso=\"5000 2000\"/>"), restaureFormeParDefaut },
+    };
+
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        MareloProcessor p;
+        regler (p, "quantite", 12);
+        p.definirFormePerso (marelo::pointsToutFaits (5), false);
+        const auto formeAvant = formeDe (p);
+
+        p.setStateInformation (c.donnees.getData(), (int) c.donnees.getSize());
+
+        const float quantite = p.getArbre().getRawParameterValue ("quantite")->load();
+        switch (c.resultat)
+        {
+            case inchange:
+                EXPECT_EQ (quantite, 12.0f);
+                EXPECT_EQ (formeDe (p), formeAvant);
+                EXPECT_EQ (p.lireFormePerso().points, marelo::pointsToutFaits (5));
+                break;
+            case restaure:
+                EXPECT_EQ (quantite, 37.0f);
+                EXPECT_EQ (p.lireFormePerso().points, modele.lireFormePerso().points);
+                break;
+            case restaureFormeParDefaut:
+                EXPECT_EQ (formeDe (p), texteDefaut);
+                EXPECT_EQ (p.lireFormePerso().points, marelo::pointsParDefaut());
+                break;
+        }
+        // Whatever was restored, the next save is well formed and uses the tree's own root name.
+        const auto apres = etatDe (p);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (apres.getData(), (int) apres.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getTagName(), "MARELO");
+    }
+}
+
+TEST (Etat, OctetsAuHasard)
+{
+    MareloProcessor p;
+    const auto bon = etatDe (p);
+    juce::Random hasard (1234);
+
+    for (int essai = 0; essai < 3000; ++essai)
+    {
+        juce::MemoryBlock m;
+        if (essai % 3 == 0)
+        {
+            // A valid header followed by noise, or a valid state with bytes flipped.
+            m = bon;
+            for (int k = 0; k < 1 + hasard.nextInt (8); ++k)
+                static_cast<char*> (m.getData())[hasard.nextInt ((int) m.getSize())] =
+                    (char) hasard.nextInt (256);
+        }
+        else
+        {
+            m.setSize ((size_t) hasard.nextInt (200));
+            for (size_t i = 0; i < m.getSize(); ++i)
+                static_cast<char*> (m.getData())[i] = (char) hasard.nextInt (256);
+            if (essai % 3 == 1 && m.getSize() >= 8)
+                std::memcpy (m.getData(), "VC2!", 4);
+        }
+        p.setStateInformation (m.getData(), (int) m.getSize());
+    }
+
+    p.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> tampon (2, 256);
+    tampon.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (tampon, midi);
+    const auto points = p.lireFormePerso().points;
+    EXPECT_GE (points.size(), 2u);
+    EXPECT_LE (points.size(), 32u);
+}
