@@ -28,9 +28,23 @@ public:
     /** Settings for the coming block: threshold in dB and listening mode. */
     void debutBloc (float seuilDb, bool ecouteAutre) noexcept;
 
-    /** Runs one sample of the side-chain (`nb` channels, at most two, `nb` may be 0).
+    /** Most samples ecouter takes at once. */
+    static constexpr int maxPasse = 256;
+
+    /** Listening filters over samples [debut, debut + n) of the side-chain (`nb` channels, at
+        most two, may be 0), ahead of the per-sample steps; n is at most maxPasse. */
+    void ecouter (const float* const* canaux, int nb, int debut, int n) noexcept;
+
+    /** The rest of the detector for sample j of the last ecouter call (0-based in it).
         Returns the dip countdown that a hit sets, or -1 when there is no hit. */
-    int echantillon (const float* const* canaux, int nb, int j) noexcept;
+    int echantillon (int j) noexcept;
+
+    /** ecouter then echantillon for one sample, for callers going sample by sample. */
+    int echantillon (const float* const* canaux, int nb, int j) noexcept
+    {
+        ecouter (canaux, nb, j, 1);
+        return echantillon (0);
+    }
 
     /** Block end with side-chain channels present: updates the level meter and returns it in dB
         (-100 below 0.00001). */
@@ -86,24 +100,16 @@ private:
 
     float mesure_ = 0.0f; // level meter
 
+    // Listened level and high-band level of each sample of the pass.
+    std::array<float, maxPasse> ecoute_{}, aigu_{};
+
     void finMilliseconde() noexcept;
 };
 
-inline int Detecteur::echantillon (const float* const* canaux, int nb, int j) noexcept
+inline int Detecteur::echantillon (int j) noexcept
 {
-    // 1. Listen: the low-pass always runs so that switching the listening mode finds it settled.
-    double ecoute = 0.0, aigu = 0.0;
-    for (int c = 0; c < nb; ++c)
-    {
-        const auto uc = static_cast<std::size_t> (c);
-        const double x = canaux[c][j];
-        const double bas = filtresBas_[uc].traiter (x);
-        const double haut = filtresHauts_[uc].traiter (x);
-        ecoute = std::max (ecoute, std::fabs (ecouteAutre_ ? x : bas));
-        aigu = std::max (aigu, std::fabs (haut));
-    }
-    const auto g = static_cast<float> (ecoute);
-    const auto h = static_cast<float> (aigu);
+    const float g = ecoute_[static_cast<std::size_t> (j)];
+    const float h = aigu_[static_cast<std::size_t> (j)];
 
     // 2. Millisecond peaks of the high band.
     picMs_ = std::max (picMs_, h);

@@ -26,11 +26,6 @@ inline float rampeForme (float x, float debut, float fin, float puissance) noexc
 
     const float base = 1.0f - (x - debut) / (fin - debut);
 
-    // The base lies in 0..1 here, where base * base equals powf (base, 2) for every float (checked
-    // exhaustively); the product is far cheaper and serves the most used shape.
-    if (puissance == 2.0f)
-        return 1.0f - base * base;
-
     return 1.0f - std::pow (base, puissance);
 }
 

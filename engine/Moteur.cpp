@@ -145,25 +145,34 @@ void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* c
 template <int forme>
 void Moteur::gainsTempo (Passe& passe) noexcept
 {
+    // Targets first, then the smoothing: the shape (a power function for the ramps) is
+    // independent from sample to sample and pipelines well on its own, while the smoothing is
+    // one serial chain.
     double phase = phaseCycle_;
-    float gain = gainLisse_;
-    float minimum = passe.minimum;
-    const float coefficient = coefficientLissage_;
-
     for (int j = 0; j < passe.nb; ++j)
     {
         const float niv = niveau<forme> (passe.table, static_cast<float> (phase));
         phase += passe.increment;
-        const float cible = 1.0f - (1.0f - niv) * passe.profondeur;
+        gains_[static_cast<std::size_t> (j)] = 1.0f - (1.0f - niv) * passe.profondeur;
         if (phase >= 1.0)
             phase -= 1.0;
+    }
+    phaseCycle_ = phase;
+    lisser (passe);
+}
 
-        gain = gain + (cible - gain) * coefficient;
-        gains_[static_cast<std::size_t> (j)] = gain;
+void Moteur::lisser (Passe& passe) noexcept
+{
+    float gain = gainLisse_;
+    float minimum = passe.minimum;
+    const float coefficient = coefficientLissage_;
+    for (int j = 0; j < passe.nb; ++j)
+    {
+        const auto u = static_cast<std::size_t> (j);
+        gain = gain + (gains_[u] - gain) * coefficient;
+        gains_[u] = gain;
         minimum = std::min (minimum, gain);
     }
-
-    phaseCycle_ = phase;
     gainLisse_ = gain;
     passe.minimum = minimum;
 }
@@ -177,9 +186,10 @@ void Moteur::gainsSidechain (Passe& passe) noexcept
     float minimum = passe.minimum;
     const float coefficient = coefficientLissage_;
 
+    detecteur_.ecouter (passe.sidechain, passe.nbSidechain, passe.debut, passe.nb);
     for (int j = 0; j < passe.nb; ++j)
     {
-        const int declenche = detecteur_.echantillon (passe.sidechain, passe.nbSidechain, passe.debut + j);
+        const int declenche = detecteur_.echantillon (j);
         if (declenche >= 0)
         {
             compteARebours = declenche;

@@ -94,6 +94,7 @@ public:
 
 private:
     static constexpr int tailleTampon = 256; // samples per inner pass over a block
+    static_assert (tailleTampon <= Detecteur::maxPasse);
 
     double fe_ = 48000.0;
     int anticipation_ = 0;
@@ -120,6 +121,7 @@ private:
     void gainsTempo (Passe& passe) noexcept;
     template <int forme>
     void gainsSidechain (Passe& passe) noexcept;
+    void lisser (Passe& passe) noexcept;
     void retarder (float* canal, std::vector<float>& ligne, float* retardes, int nb) noexcept;
     void appliquer (float* const* canaux, int nbCanaux, int debut, int nb) noexcept;
 };

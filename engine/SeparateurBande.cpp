@@ -75,49 +75,16 @@ void SeparateurBande::concevoir (double bas, double haut) noexcept
 
 namespace
 {
-    /** Section k of both channels, coefficients and state as channel pairs. */
-    struct SectionPaire
-    {
-        Paire b0, b1, b2, a1, a2, s1, s2;
-
-        SectionPaire (const Biquad& g, const Biquad& d) noexcept
-            : b0 (Paire::de (g.b0, d.b0))
-            , b1 (Paire::de (g.b1, d.b1))
-            , b2 (Paire::de (g.b2, d.b2))
-            , a1 (Paire::de (g.a1, d.a1))
-            , a2 (Paire::de (g.a2, d.a2))
-            , s1 (Paire::de (g.s1, d.s1))
-            , s2 (Paire::de (g.s2, d.s2))
-        {
-        }
-
-        Paire traiter (Paire x) noexcept
-        {
-            const Paire y = b0 * x + s1;
-            s1 = b1 * x - a1 * y + s2;
-            s2 = b2 * x - a2 * y;
-            return y;
-        }
-
-        void rendre (Biquad& g, Biquad& d) const noexcept
-        {
-            g.s1 = s1.bas();
-            d.s1 = s1.haut();
-            g.s2 = s2.bas();
-            d.s2 = s2.haut();
-        }
-    };
-
     template <bool basActif, bool hautActif>
     void separer (std::array<Biquad, 12>& gauche, std::array<Biquad, 12>& droite, const float* entreeG,
                   const float* entreeD, float* sortieG, float* sortieD, const float* gains, int nb) noexcept
     {
-        SectionPaire s[12] = { { gauche[0], droite[0] },   { gauche[1], droite[1] },
-                               { gauche[2], droite[2] },   { gauche[3], droite[3] },
-                               { gauche[4], droite[4] },   { gauche[5], droite[5] },
-                               { gauche[6], droite[6] },   { gauche[7], droite[7] },
-                               { gauche[8], droite[8] },   { gauche[9], droite[9] },
-                               { gauche[10], droite[10] }, { gauche[11], droite[11] } };
+        BiquadPaire s[12] = {
+            { gauche[0], droite[0] }, { gauche[1], droite[1] },   { gauche[2], droite[2] },
+            { gauche[3], droite[3] }, { gauche[4], droite[4] },   { gauche[5], droite[5] },
+            { gauche[6], droite[6] }, { gauche[7], droite[7] },   { gauche[8], droite[8] },
+            { gauche[9], droite[9] }, { gauche[10], droite[10] }, { gauche[11], droite[11] }
+        };
         const Paire zero = Paire::de (0.0, 0.0);
 
         for (int j = 0; j < nb; ++j)

@@ -2,7 +2,6 @@
 
 #include "Aides.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 
 using marelo::lireTable;
@@ -46,18 +45,6 @@ TEST (Formes, ClassiqueEtIndexInconnusSuiventLaFormuleAuBitPres)
         ASSERT_EQ (valeurForme (6, x), attendu) << x;
         ASSERT_EQ (valeurForme (-1, x), attendu) << x;
         ASSERT_EQ (valeurForme (42, x), attendu) << x;
-    }
-}
-
-// Every float of 0..1 squared by multiplication against powf: takes ~20 s, run on demand with
-// --gtest_also_run_disabled_tests after a change of toolchain or C library.
-TEST (Formes, DISABLED_CarreEgalPuissanceDeuxPourToutFlottantDe0A1)
-{
-    for (std::uint32_t u = 0; u <= 0x3f800000u; ++u)
-    {
-        float b;
-        std::memcpy (&b, &u, sizeof b);
-        ASSERT_EQ (b * b, std::pow (b, 2.0f)) << b;
     }
 }
 
