@@ -1,5 +1,7 @@
 #include "MareloProcessor.h"
 
+#include "ListeParametres.h"
+
 #include "TexteForme.h"
 
 #include <cmath>
@@ -43,6 +45,25 @@ MareloProcessor::MareloProcessor()
         valeurs[i] = arbre.getRawParameterValue (marelo::ids::tous[i]);
 
     definirFormePerso (marelo::pointsParDefaut(), false);
+
+    brancherMembre();
+}
+
+void MareloProcessor::brancherMembre()
+{
+    membre.setLogiciel (juce::PluginHostType().getHostDescription());
+
+    membre.fournirParametres = [this] { return solvane::reseau::listeParametres (*this); };
+
+    // The leader's settings arrive on the message thread and go through the host like a user's change.
+    membre.reglerValeur = [this] (const juce::String& id, float valeur)
+    { solvane::reseau::reglerNormalise (arbre.getParameter (id), valeur); };
+
+    membre.reglerBrut = [this] (const juce::String& id, float brut)
+    { solvane::reseau::reglerEnUnites (arbre.getParameter (id), brut); };
+
+    if (!membre.isThreadRunning())
+        membre.startThread (juce::Thread::Priority::low);
 }
 
 MareloProcessor::~MareloProcessor() = default;
@@ -177,14 +198,12 @@ void MareloProcessor::updateTrackProperties (const TrackProperties& properties)
     if (properties.name.isEmpty())
         return;
 
-    const juce::ScopedLock verrou (verrouPiste);
-    nomPiste = properties.name;
+    membre.changerPiste (properties.name);
 }
 
 juce::String MareloProcessor::getNomPiste() const
 {
-    const juce::ScopedLock verrou (verrouPiste);
-    return nomPiste;
+    return membre.getPiste();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

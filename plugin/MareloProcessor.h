@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FormePerso.h"
+#include "Membre.h"
 #include "Moteur.h"
 #include "Parametres.h"
 
@@ -63,6 +64,9 @@ public:
     /** The last track name the host gave, empty until it gives one. */
     juce::String getNomPiste() const;
 
+    /** The network member: this instance's link to a leader on the same computer. */
+    solvane::reseau::Membre& getMembre() noexcept { return membre; }
+
     /** Tempo last reported by the host (120 when it gives none). */
     std::atomic<double> bpmHote{ 120.0 };
     /** The host gave a position and says it is playing. */
@@ -70,9 +74,13 @@ public:
 
 private:
     static BusesProperties busesMarelo();
+    void brancherMembre();
 
     juce::AudioProcessorValueTreeState arbre;
     marelo::Moteur moteur;
+    /** Declared after the tree and the engine: destroyed first, so its thread stops calling the
+        parameter hooks before the parameters go. */
+    solvane::reseau::Membre membre{ "Marelo", "plugin", "1.0.0" };
 
     /** Raw plain values, looked up once so the audio thread never searches by id. */
     std::array<std::atomic<float>*, marelo::ids::tous.size()> valeurs{};
@@ -80,9 +88,6 @@ private:
     /** Guards the current point list; also keeps table rebuilds from two threads apart. */
     juce::CriticalSection verrouForme;
     std::vector<marelo::PointForme> formePerso;
-
-    juce::CriticalSection verrouPiste;
-    juce::String nomPiste;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MareloProcessor)
 };

@@ -1,0 +1,183 @@
+#include "Json.h"
+
+#include <cmath>
+
+namespace solvane::reseau
+{
+namespace
+{
+    // Messages nest three levels at most; the framework's parser recurses once per level, so a
+    // payload of a million '[' would overflow the stack of the thread that parses it.
+    constexpr int profondeurMax = 64;
+
+    void ecrireTexte (juce::MemoryOutputStream& sortie, const juce::String& texte)
+    {
+        sortie << '"';
+        for (auto p = texte.getCharPointer(); !p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            switch (c)
+            {
+                case '"':
+                    sortie << "\\\"";
+                    break;
+                case '\\':
+                    sortie << "\\\\";
+                    break;
+                case '\b':
+                    sortie << "\\b";
+                    break;
+                case '\f':
+                    sortie << "\\f";
+                    break;
+                case '\t':
+                    sortie << "\\t";
+                    break;
+                case '\r':
+                    sortie << "\\r";
+                    break;
+                case '\n':
+                    sortie << "\\n";
+                    break;
+                default:
+                    if (c >= 32 && c < 127)
+                    {
+                        sortie << static_cast<char> (c);
+                    }
+                    else
+                    {
+                        // Non-ASCII goes out as \u escapes (UTF-16 pairs above the BMP), so the
+                        // payload is plain ASCII whatever the receiver's decoding.
+                        juce::CharPointer_UTF16::CharType paire[2] = {};
+                        juce::CharPointer_UTF16 utf16 (paire);
+                        utf16.write (c);
+                        const int n = juce::CharPointer_UTF16::getBytesRequiredFor (c) > 2 ? 2 : 1;
+                        for (int i = 0; i < n; ++i)
+                            sortie << "\\u"
+                                   << juce::String::toHexString (static_cast<int> (paire[i]))
+                                          .paddedLeft ('0', 4);
+                    }
+                    break;
+            }
+        }
+        sortie << '"';
+    }
+
+    juce::String texteNombre (double d)
+    {
+        if (!std::isfinite (d))
+            return "null";
+
+        if (std::abs (d) >= 1.0e15)
+            return juce::var (d).toString();
+
+        // Fixed notation with 15 decimals, then trailing zeros dropped (one kept after the point).
+        auto texte = juce::String (d, 15);
+        if (texte.containsChar ('.'))
+        {
+            texte = texte.trimCharactersAtEnd ("0");
+            if (texte.endsWithChar ('.'))
+                texte << '0';
+        }
+        return texte == "-0.0" ? juce::String ("0.0") : texte;
+    }
+
+    void ecrire (juce::MemoryOutputStream& sortie, const juce::var& v)
+    {
+        if (v.isString())
+            ecrireTexte (sortie, v.toString());
+        else if (v.isBool())
+            sortie << (static_cast<bool> (v) ? "true" : "false");
+        else if (v.isInt() || v.isInt64())
+            sortie << v.toString();
+        else if (v.isDouble())
+            sortie << texteNombre (static_cast<double> (v));
+        else if (const auto* tableau = v.getArray())
+        {
+            sortie << '[';
+            for (int i = 0; i < tableau->size(); ++i)
+            {
+                if (i > 0)
+                    sortie << ", ";
+                ecrire (sortie, tableau->getReference (i));
+            }
+            sortie << ']';
+        }
+        else if (auto* objet = v.getDynamicObject())
+        {
+            sortie << '{';
+            bool premier = true;
+            for (const auto& propriete : objet->getProperties())
+            {
+                if (!premier)
+                    sortie << ", ";
+                premier = false;
+                ecrireTexte (sortie, propriete.name.toString());
+                sortie << ": ";
+                ecrire (sortie, propriete.value);
+            }
+            sortie << '}';
+        }
+        else
+            sortie << "null"; // void, undefined, and what JSON cannot carry (methods, binary data)
+    }
+
+    bool profondeurRaisonnable (const char* texte, size_t taille)
+    {
+        int profondeur = 0;
+        bool dansTexte = false;
+        for (size_t i = 0; i < taille; ++i)
+        {
+            const char c = texte[i];
+            if (dansTexte)
+            {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    dansTexte = false;
+            }
+            else if (c == '"')
+                dansTexte = true;
+            else if (c == '[' || c == '{')
+            {
+                if (++profondeur > profondeurMax)
+                    return false;
+            }
+            else if (c == ']' || c == '}')
+                --profondeur;
+        }
+        return true;
+    }
+} // namespace
+
+juce::String ecrireJson (const juce::var& valeur)
+{
+    juce::MemoryOutputStream sortie;
+    ecrire (sortie, valeur);
+    return sortie.toUTF8();
+}
+
+juce::var lireJson (const void* octets, size_t taille)
+{
+    const auto* texte = static_cast<const char*> (octets);
+    if (taille == 0 || taille > static_cast<size_t> (std::numeric_limits<int>::max()) ||
+        !juce::CharPointer_UTF8::isValidString (texte, static_cast<int> (taille)) ||
+        !profondeurRaisonnable (texte, taille))
+        return {};
+
+    juce::var resultat;
+    if (juce::JSON::parse (juce::String::fromUTF8 (texte, static_cast<int> (taille)), resultat).failed())
+        return {};
+    return resultat;
+}
+
+juce::String lireTexte (const juce::var& message, const char* cle)
+{
+    return message.getProperty (cle, {}).toString();
+}
+
+double lireNombre (const juce::var& message, const char* cle)
+{
+    return static_cast<double> (message.getProperty (cle, {}));
+}
+} // namespace solvane::reseau

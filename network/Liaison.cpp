@@ -1,0 +1,293 @@
+#include "Liaison.h"
+
+#include "Trame.h"
+
+#if JUCE_WINDOWS
+#include <winsock2.h>
+#else
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/time.h>
+#endif
+
+namespace solvane::reseau
+{
+namespace
+{
+    // The framework's socket writes with plain send(): on Linux a peer that has closed then raises
+    // SIGPIPE, which kills a host that keeps the default action. These few calls replace its write.
+
+    void preparerEnvoi (int poignee)
+    {
+#if JUCE_WINDOWS
+        const DWORD delai = Liaison::delaiEnvoiMs;
+        setsockopt (static_cast<SOCKET> (poignee), SOL_SOCKET, SO_SNDTIMEO,
+                    reinterpret_cast<const char*> (&delai), sizeof (delai));
+#else
+        timeval delai{};
+        delai.tv_sec = Liaison::delaiEnvoiMs / 1000;
+        delai.tv_usec = (Liaison::delaiEnvoiMs % 1000) * 1000;
+        setsockopt (poignee, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof (delai));
+#if defined(SO_NOSIGPIPE)
+        const int oui = 1;
+        setsockopt (poignee, SOL_SOCKET, SO_NOSIGPIPE, &oui, sizeof (oui));
+#endif
+#endif
+    }
+
+    bool envoyerTout (int poignee, const char* octets, size_t taille)
+    {
+        while (taille > 0)
+        {
+#if JUCE_WINDOWS
+            const auto n = ::send (static_cast<SOCKET> (poignee), octets, static_cast<int> (taille), 0);
+#else
+#if defined(MSG_NOSIGNAL)
+            const auto n = ::send (poignee, octets, taille, MSG_NOSIGNAL);
+#else
+            const auto n = ::send (poignee, octets, taille, 0);
+#endif
+            if (n < 0 && errno == EINTR)
+                continue;
+#endif
+            // An error, or the send timeout of a peer that stopped reading: half a frame may have
+            // gone out, so the stream cannot be used any more.
+            if (n <= 0)
+                return false;
+
+            octets += n;
+            taille -= static_cast<size_t> (n);
+        }
+        return true;
+    }
+
+    void couper (int poignee)
+    {
+        // Wakes the reading thread out of its wait or read; the handle stays valid until closed.
+        if (poignee >= 0)
+            ::shutdown (poignee, 2 /* both directions, SHUT_RDWR / SD_BOTH */);
+    }
+} // namespace
+
+//==============================================================================
+/** Lets callbacks posted to the message thread find out whether their connection still wants them. */
+class Liaison::Garde
+{
+public:
+    explicit Garde (Liaison& l)
+        : liaison (l)
+    {
+    }
+
+    void siSur (const std::function<void (Liaison&)>& rappel)
+    {
+        const juce::ScopedLock verrou (section);
+        if (sur)
+            rappel (liaison);
+    }
+
+    void rendreSur (bool s)
+    {
+        const juce::ScopedLock verrou (section);
+        sur = s;
+    }
+
+private:
+    juce::CriticalSection section;
+    Liaison& liaison;
+    bool sur = false;
+};
+
+class Liaison::Lecteur : public juce::Thread
+{
+public:
+    explicit Lecteur (Liaison& l)
+        : juce::Thread ("Liaison Solvane")
+        , liaison (l)
+    {
+    }
+    void run() override { liaison.lire(); }
+
+private:
+    Liaison& liaison;
+};
+
+//==============================================================================
+Liaison::Liaison (bool rappelsSurFilMessages)
+    : surFilMessages (rappelsSurFilMessages)
+    , garde (std::make_shared<Garde> (*this))
+    , lecteur (std::make_unique<Lecteur> (*this))
+{
+}
+
+Liaison::~Liaison()
+{
+    // The derived class should already have disconnected; this only covers a forgotten call.
+    deconnecter();
+}
+
+std::unique_ptr<juce::StreamingSocket> Liaison::ouvrir (const juce::String& hote, int port, int delaiMs)
+{
+    auto s = std::make_unique<juce::StreamingSocket>();
+    if (!s->connect (hote, port, delaiMs))
+        return nullptr;
+    return s;
+}
+
+bool Liaison::connecterSocket (const juce::String& hote, int port, int delaiMs)
+{
+    auto s = ouvrir (hote, port, delaiMs);
+    if (s == nullptr)
+        return false;
+
+    demarrerAvecSocket (std::move (s));
+    return true;
+}
+
+void Liaison::demarrerAvecSocket (std::unique_ptr<juce::StreamingSocket> nouveau)
+{
+    const juce::ScopedLock fermeture (verrouFermeture);
+    jassert (socket == nullptr && nouveau != nullptr); // one socket per object
+
+    {
+        const juce::ScopedLock envoi (verrouEnvoi);
+        socket = std::move (nouveau);
+        poignee = socket->getRawSocketHandle();
+        preparerEnvoi (poignee);
+        perdue = false;
+    }
+
+    annoncee = true;
+    garde->rendreSur (true);
+    appeler ([] (Liaison& l) { l.connectionMade(); });
+    lecteur->startThread();
+}
+
+void Liaison::deconnecter()
+{
+    const juce::ScopedLock fermeture (verrouFermeture);
+
+    // Waits for a callback in progress on another thread, then lets none through.
+    garde->rendreSur (false);
+    annoncee = false;
+    perdue = true;
+
+    lecteur->signalThreadShouldExit();
+    couper (poignee);
+    lecteur->stopThread (2000);
+
+    const juce::ScopedLock envoi (verrouEnvoi);
+    poignee = -1;
+    socket.reset();
+}
+
+bool Liaison::envoyerMessage (const juce::MemoryBlock& charge)
+{
+    const auto trame = construireTrame (charge.getData(), charge.getSize());
+
+    const juce::ScopedLock envoi (verrouEnvoi);
+    if (socket == nullptr || perdue)
+        return false;
+
+    if (envoyerTout (poignee, static_cast<const char*> (trame.getData()), trame.getSize()))
+        return true;
+
+    couper (poignee);
+    signalerPerte();
+    return false;
+}
+
+bool Liaison::estConnectee() const noexcept
+{
+    return !perdue && poignee >= 0;
+}
+
+int Liaison::poigneeBrute() const noexcept
+{
+    return poignee;
+}
+
+//==============================================================================
+void Liaison::appeler (std::function<void (Liaison&)> rappel)
+{
+    if (surFilMessages)
+        juce::MessageManager::callAsync ([g = garde, r = std::move (rappel)] { g->siSur (r); });
+    else
+        garde->siSur (rappel);
+}
+
+void Liaison::signalerPerte()
+{
+    perdue = true;
+    if (annoncee.exchange (false))
+        appeler ([] (Liaison& l) { l.connectionLost(); });
+}
+
+void Liaison::lire()
+{
+    // After a wrong marker or an oversized length nothing more is delivered, but the bytes that follow
+    // are still consumed one by one, so that the peer closing is seen and reported as a loss.
+    bool ignorer = false;
+
+    while (!lecteur->threadShouldExit())
+    {
+        const int pret = socket->waitUntilReady (true, 100);
+        if (pret == 0)
+            continue;
+        if (pret < 0 || lecteur->threadShouldExit())
+            break;
+
+        if (ignorer)
+        {
+            char octet = 0;
+            if (socket->read (&octet, 1, true) != 1)
+                break;
+            continue;
+        }
+
+        std::uint8_t entete[tailleEntete] = {};
+        if (socket->read (entete, tailleEntete, true) != tailleEntete)
+            break;
+
+        std::uint32_t longueur = 0;
+        switch (lireEntete (entete, longueur))
+        {
+            case Entete::invalide:
+                ignorer = true;
+                break;
+            case Entete::vide:
+                break;
+            case Entete::message:
+                if (!lireCharge (longueur))
+                {
+                    signalerPerte();
+                    return;
+                }
+                break;
+        }
+    }
+
+    signalerPerte();
+}
+
+bool Liaison::lireCharge (std::uint32_t longueur)
+{
+    juce::MemoryBlock charge (longueur);
+    auto* octets = static_cast<char*> (charge.getData());
+
+    for (std::uint32_t lus = 0; lus < longueur;)
+    {
+        if (lecteur->threadShouldExit())
+            return false;
+
+        const int morceau = static_cast<int> (juce::jmin<std::uint32_t> (longueur - lus, tailleMorceau));
+        const int n = socket->read (octets + lus, morceau, true);
+        if (n <= 0)
+            return false;
+        lus += static_cast<std::uint32_t> (n);
+    }
+
+    appeler ([c = std::move (charge)] (Liaison& l) { l.messageReceived (c); });
+    return true;
+}
+} // namespace solvane::reseau

@@ -1,0 +1,58 @@
+#include "ListeParametres.h"
+
+#include <cmath>
+
+namespace solvane::reseau
+{
+juce::var listeParametres (const juce::AudioProcessor& processeur)
+{
+    juce::Array<juce::var> liste;
+
+    for (auto* p : processeur.getParameters())
+    {
+        const auto* parametre = dynamic_cast<const juce::RangedAudioParameter*> (p);
+        if (parametre == nullptr)
+            continue;
+
+        const auto& plage = parametre->getNormalisableRange();
+        const float valeur = parametre->getValue();
+        const float brut = plage.snapToLegalValue (plage.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, valeur)));
+
+        auto texte = parametre->getCurrentValueAsText();
+        const auto unite = parametre->getLabel();
+        if (unite.isNotEmpty() && !texte.endsWith (unite))
+            texte << ' ' << unite;
+
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("id", parametre->getParameterID());
+        o->setProperty ("nom", parametre->getName (40));
+        o->setProperty ("valeur", valeur);
+        o->setProperty ("brut", brut);
+        o->setProperty ("texte", texte);
+        o->setProperty ("pas", parametre->getNumSteps());
+        liste.add (juce::var (o));
+    }
+
+    return liste;
+}
+
+void reglerNormalise (juce::RangedAudioParameter* parametre, float valeur)
+{
+    if (parametre == nullptr || std::isnan (valeur))
+        return;
+
+    parametre->beginChangeGesture();
+    parametre->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, valeur));
+    parametre->endChangeGesture();
+}
+
+void reglerEnUnites (juce::RangedAudioParameter* parametre, float brut)
+{
+    if (parametre == nullptr || std::isnan (brut))
+        return;
+
+    const auto& plage = parametre->getNormalisableRange();
+    const float dansPlage = plage.snapToLegalValue (juce::jlimit (plage.start, plage.end, brut));
+    reglerNormalise (parametre, plage.convertTo0to1 (dansPlage));
+}
+} // namespace solvane::reseau

@@ -1,0 +1,198 @@
+#include "Membre.h"
+
+#include "Json.h"
+#include "Messages.h"
+#include "Ports.h"
+
+namespace solvane::reseau
+{
+namespace
+{
+    bool envoyerSur (Liaison& liaison, const juce::var& message)
+    {
+        const auto texte = ecrireJson (message);
+        return liaison.envoyerMessage (juce::MemoryBlock (texte.toRawUTF8(), texte.getNumBytesAsUTF8()));
+    }
+} // namespace
+
+//==============================================================================
+Membre::Connexion::Connexion (Membre& m)
+    : Liaison (m.rappelsSurFilMessages)
+    , membre (m)
+{
+}
+
+Membre::Connexion::~Connexion()
+{
+    deconnecter();
+}
+
+void Membre::Connexion::connectionLost()
+{
+    membre.connecte = false;
+}
+
+void Membre::Connexion::messageReceived (const juce::MemoryBlock& message)
+{
+    membre.traiterMessage (lireJson (message.getData(), message.getSize()));
+}
+
+//==============================================================================
+Membre::Membre (const juce::String& produitDonne, const juce::String& roleDonne,
+                const juce::String& versionDonnee)
+    : juce::Thread ("Reseau Solvane")
+    , produit (produitDonne)
+    , role (roleDonne)
+    , version (versionDonnee)
+    , identite (juce::Uuid().toString())
+{
+}
+
+Membre::~Membre()
+{
+    // Every step of the loop is bounded (one connection attempt, one send) and its waits wake here,
+    // so the thread ends well within this limit.
+    signalThreadShouldExit();
+    notify();
+    stopThread (3000);
+
+    const std::lock_guard<std::mutex> garde (verrou);
+    connexion.reset();
+}
+
+void Membre::setLogiciel (const juce::String& description)
+{
+    jassert (!isThreadRunning());
+    logiciel = description;
+}
+
+void Membre::changerPiste (const juce::String& nom)
+{
+    {
+        const std::lock_guard<std::mutex> garde (verrou);
+        if (nom == piste)
+            return;
+        piste = nom;
+    }
+
+    envoyer (messagePiste (nom));
+}
+
+juce::String Membre::getPiste() const
+{
+    const std::lock_guard<std::mutex> garde (verrou);
+    return piste;
+}
+
+void Membre::envoyer (const juce::var& message)
+{
+    const std::lock_guard<std::mutex> garde (verrou);
+    if (connexion != nullptr && connecte)
+        envoyerSur (*connexion, message);
+}
+
+void Membre::traiterMessage (const juce::var& message)
+{
+    const auto type = lireTexte (message, "type");
+
+    if (type == "regler")
+    {
+        const auto parametre = lireTexte (message, "parametre");
+
+        if (message.hasProperty ("brut"))
+        {
+            if (reglerBrut)
+                reglerBrut (parametre, static_cast<float> (lireNombre (message, "brut")));
+        }
+        else if (reglerValeur)
+        {
+            reglerValeur (parametre, static_cast<float> (lireNombre (message, "valeur")));
+        }
+    }
+    else if (type != "bienvenue")
+    {
+        if (autreMessage)
+            autreMessage (message);
+    }
+}
+
+//==============================================================================
+void Membre::run()
+{
+    while (!threadShouldExit())
+    {
+        if (connecte)
+        {
+            if (fournirParametres)
+            {
+                const auto liste = fournirParametres();
+                const auto texte = ecrireJson (liste);
+
+                if (texte != dernierParametres)
+                {
+                    dernierParametres = texte;
+
+                    const std::lock_guard<std::mutex> garde (verrou);
+                    if (connexion != nullptr && connecte)
+                        envoyerSur (*connexion, messageParametres (liste));
+                }
+            }
+
+            wait (250);
+            continue;
+        }
+
+        if (chercherChef())
+        {
+            envoyerBonjour();
+        }
+        else
+        {
+            const std::lock_guard<std::mutex> garde (verrou);
+            connexion.reset();
+        }
+
+        wait (connecte ? 250 : 2000);
+    }
+}
+
+bool Membre::chercherChef()
+{
+    const int base = portDeBase();
+
+    for (int i = 0; i < nombrePorts && !threadShouldExit(); ++i)
+    {
+        auto socket = Liaison::ouvrir ("127.0.0.1", base + i, 250);
+        if (socket == nullptr)
+            continue;
+
+        auto nouvelle = std::make_unique<Connexion> (*this);
+
+        const std::lock_guard<std::mutex> garde (verrou);
+        connexion = std::move (nouvelle); // the previous connection is closed here
+        connecte = true;
+        dernierParametres.clear();
+
+        // Reading starts only now, so a loss reported at once cannot be overwritten by connecte = true.
+        connexion->demarrerAvecSocket (std::move (socket));
+        return true;
+    }
+
+    return false;
+}
+
+void Membre::envoyerBonjour()
+{
+    const auto liste = fournirParametres ? fournirParametres() : juce::var (juce::Array<juce::var>());
+    dernierParametres = ecrireJson (liste);
+
+    // The track name is read and sent under one hold of the lock, so a "piste" sent meanwhile can
+    // never reach the leader before the "bonjour" that carries an older name.
+    const std::lock_guard<std::mutex> garde (verrou);
+    if (connexion == nullptr)
+        return;
+
+    const Presentation qui{ identite, produit, role, version, piste, logiciel };
+    envoyerSur (*connexion, messageBonjour (qui, liste));
+}
+} // namespace solvane::reseau

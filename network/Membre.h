@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Liaison.h"
+
+#include <functional>
+#include <mutex>
+
+namespace solvane::reseau
+{
+/**
+    The member end of the instance network: a thread that finds the leader on the local ports,
+    announces the instance ("bonjour"), sends the parameter list whenever it changes ("parametres")
+    and the track name ("piste"), and applies the leader's "regler" through the installed hooks.
+
+    Hooks are installed before the thread starts and not changed afterwards.
+*/
+class Membre : public juce::Thread
+{
+public:
+    /** The connection to the leader: hands the leader's messages to the member. */
+    class Connexion : public Liaison
+    {
+    public:
+        explicit Connexion (Membre& membre);
+        ~Connexion() override;
+
+    private:
+        void connectionMade() override {}
+        void connectionLost() override;
+        void messageReceived (const juce::MemoryBlock& message) override;
+
+        Membre& membre;
+    };
+
+    /** Source of the parameter list; runs on the member thread. */
+    std::function<juce::var()> fournirParametres;
+    /** Sets one parameter from a normalised value; runs on the message thread. */
+    std::function<void (const juce::String&, float)> reglerValeur;
+    /** Sets one parameter from a value in its own units; runs on the message thread. */
+    std::function<void (const juce::String&, float)> reglerBrut;
+    /** Receives every message whose type is neither "regler" nor "bienvenue". */
+    std::function<void (const juce::var&)> autreMessage;
+
+    /** Names the thread "Reseau Solvane" and makes the random identity; the thread is not started. */
+    Membre (const juce::String& produit, const juce::String& role, const juce::String& version);
+
+    /** Stops the thread (within 3000 ms), then closes the connection. */
+    ~Membre() override;
+
+    /** Sets the host description sent as "logiciel"; call before starting the thread. */
+    void setLogiciel (const juce::String& description);
+
+    /** Stores a track name and announces it with "piste" when it differs from the one held. */
+    void changerPiste (const juce::String& nom);
+
+    /** The track name held. */
+    juce::String getPiste() const;
+
+    /** The identity sent as "id": 32 lowercase hexadecimal digits. */
+    const juce::String& getIdentite() const noexcept { return identite; }
+
+    /** A connection to a leader is up. */
+    bool estConnecte() const noexcept { return connecte; }
+
+    /** Sends one message as a frame if connected; otherwise drops it. */
+    void envoyer (const juce::var& message);
+
+    /** Handles one incoming message; called on the message thread. */
+    void traiterMessage (const juce::var& message);
+
+private:
+    void run() override;
+    bool chercherChef();
+    void envoyerBonjour();
+
+    juce::String logiciel;
+    const juce::String produit, role, version;
+    const bool rappelsSurFilMessages = true;
+    const juce::String identite;
+
+    std::unique_ptr<Connexion> connexion;
+    mutable std::mutex verrou;
+    juce::String piste;
+    juce::String dernierParametres;
+    std::atomic<bool> connecte{ false };
+
+    JUCE_DECLARE_NON_COPYABLE (Membre)
+};
+} // namespace solvane::reseau
