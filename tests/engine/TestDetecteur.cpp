@@ -210,3 +210,24 @@ TEST (Detecteur, UnClicSurUneBasseTenueDeclencheParLeTransitoire)
         }
     }
 }
+
+TEST (Detecteur, PreparerGardeLeCompteDeCoupsEtRemetLesLectures)
+{
+    Moteur m;
+    m.preparer (fe);
+    Moteur::Reglages r;
+    r.modeSidechain = true;
+    const int n = static_cast<int> (0.5 * fe);
+    essais::Canaux canaux{ std::vector<float> (std::size_t (n)) };
+    const essais::Canaux sc{ essais::rafales (tousLes (100.0, 3), 15.0, 60.0, 0.5, n, fe) };
+    essais::rendre (m, canaux, sc, r);
+    ASSERT_EQ (m.coups.load(), 3);
+    ASSERT_TRUE (m.sidechainPresente.load());
+
+    m.preparer (44100.0);
+    EXPECT_EQ (m.coups.load(), 3);
+    EXPECT_EQ (m.niveauDb.load(), -100.0f);
+    EXPECT_FALSE (m.sidechainPresente.load());
+    EXPECT_EQ (m.gainMin.load(), 1.0f);
+    EXPECT_EQ (m.phaseAffichee.load(), 0.0f);
+}
