@@ -1,0 +1,169 @@
+// The marelo-rendu program as a user runs it: exit codes, messages, and the files it leaves.
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+juce::String utf8 (const char* s)
+{
+    return juce::String::fromUTF8 (s);
+}
+
+class CliRendu : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dossier = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("marelo-cli", "");
+        ASSERT_TRUE (dossier.createDirectory());
+        ecrireWav (entree(), 2, 24000, 44100.0);
+        ecrireWav (dossier.getChildFile ("trois.wav"), 3, 1000, 48000.0);
+        ecrireWav (dossier.getChildFile ("mono.wav"), 1, 12000, 48000.0);
+        ASSERT_TRUE (dossier.getChildFile ("faux.wav").replaceWithText ("pas du son"));
+        ASSERT_TRUE (sortie().replaceWithText ("ancien contenu"));
+    }
+
+    void TearDown() override { dossier.deleteRecursively(); }
+
+    juce::File entree() const { return dossier.getChildFile ("entree.wav"); }
+    juce::File sortie() const { return dossier.getChildFile ("sortie.wav"); }
+
+    static void ecrireWav (const juce::File& f, int canaux, int n, double taux)
+    {
+        juce::AudioBuffer<float> b (canaux, n);
+        for (int c = 0; c < canaux; ++c)
+            for (int i = 0; i < n; ++i)
+                b.setSample (c, i, 0.3f * std::sin (0.05f * static_cast<float> (i * (c + 1))));
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (
+            new juce::FileOutputStream (f), taux, static_cast<unsigned> (canaux), 24, {}, 0));
+        ASSERT_NE (w, nullptr);
+        ASSERT_TRUE (w->writeFromAudioSampleBuffer (b, 0, n));
+    }
+
+    static std::unique_ptr<juce::AudioFormatReader> lire (const juce::File& f)
+    {
+        juce::WavAudioFormat wav;
+        return std::unique_ptr<juce::AudioFormatReader> (
+            wav.createReaderFor (f.createInputStream().release(), true));
+    }
+
+    /** Runs the program; returns its exit code and fills sortieTexte with what it printed. */
+    int lancer (juce::StringArray arguments)
+    {
+        arguments.insert (0, MARELO_RENDU_CLI);
+        juce::ChildProcess p;
+        if (!p.start (arguments))
+            return -1000;
+        sortieTexte = p.readAllProcessOutput();
+        p.waitForProcessToFinish (60000);
+        return static_cast<int> (p.getExitCode());
+    }
+
+    juce::StringArray fichiers() const
+    {
+        juce::StringArray noms;
+        for (const auto& f : dossier.findChildFiles (juce::File::findFilesAndDirectories, false))
+            noms.add (f.getFileName());
+        noms.sort (false);
+        return noms;
+    }
+
+    juce::File dossier;
+    juce::String sortieTexte;
+};
+} // namespace
+
+// Every failure: a message, a non-zero exit, the existing output untouched and no file left behind.
+TEST_F (CliRendu, EchecsSansFichierAbime)
+{
+    const auto d = [this] (const char* nom) { return dossier.getChildFile (nom).getFullPathName(); };
+    const auto e = entree().getFullPathName(), s = sortie().getFullPathName();
+
+    const struct
+    {
+        juce::StringArray arguments;
+        int code;
+        const char* message;
+    } cas[] = {
+        { {}, 2, "fichier d'entrée" },
+        { { "--bidule", e, s }, 2, "option inconnue" },
+        { { e, s, "inconnu=1" }, 2, "paramètre inconnu" },
+        { { e, s, "forme=9" }, 2, "0 à 6" },
+        { { e, s, "quantite=" }, 2, "mal formé" },
+        { { "--tempo", "vite", e, s }, 2, "--tempo" },
+        { { "--bloc", "0", e, s }, 2, "--bloc" },
+        { { e, s, "--taux" }, 2, "attend une valeur" },
+        { { d ("faux.wav"), s }, 1, "illisible" },
+        { { d ("absent.wav"), s }, 1, "introuvable" },
+        { { d ("trois.wav"), s }, 1, "3 canaux" },
+        { { e, s, "--sidechain", d ("faux.wav") }, 1, "illisible" },
+        { { e, s, "--etat-entree", d ("faux.wav") }, 1, "état" },
+        { { e, d ("absent/sortie.wav") }, 1, "dossier introuvable" },
+        { { e, d ("") }, 1, "dossier" },
+        // The state cannot be written: the sound, already rendered, must not replace the output either.
+        { { e, s, "--etat-sortie", d ("absent/etat.bin") }, 1, "dossier introuvable" },
+        { { e, s, "--plugin", d ("absent.vst3") }, 1, "introuvable" },
+    };
+
+    const auto avant = fichiers();
+    for (const auto& c : cas)
+    {
+        const auto commande = c.arguments.joinIntoString (" ");
+        EXPECT_EQ (lancer (c.arguments), c.code) << commande << "\n" << sortieTexte;
+        EXPECT_TRUE (sortieTexte.contains (utf8 (c.message))) << commande << "\n" << sortieTexte;
+        EXPECT_EQ (sortie().loadFileAsString(), "ancien contenu") << commande;
+        EXPECT_EQ (fichiers(), avant) << commande;
+    }
+}
+
+TEST_F (CliRendu, RenduEtEtat)
+{
+    const auto etat = dossier.getChildFile ("etat.bin");
+    ASSERT_EQ (lancer ({ entree().getFullPathName(), sortie().getFullPathName(), "forme=5", "quantite=50",
+                         "--etat-sortie", etat.getFullPathName() }),
+               0)
+        << sortieTexte;
+    EXPECT_TRUE (sortieTexte.contains ("latence de 265")) << sortieTexte; // 6 ms at 44.1 kHz
+
+    auto r = lire (sortie());
+    ASSERT_NE (r, nullptr);
+    EXPECT_EQ (r->numChannels, 2u);
+    EXPECT_EQ (r->lengthInSamples, 24000);
+    EXPECT_EQ (r->sampleRate, 44100.0);
+    EXPECT_EQ (r->bitsPerSample, 24u);
+    EXPECT_TRUE (etat.existsAsFile());
+
+    // The saved state goes back in; a float output at another rate with a mono side-chain.
+    const auto flottant = dossier.getChildFile ("flottant.wav");
+    ASSERT_EQ (lancer ({ entree().getFullPathName(), flottant.getFullPathName(), "--etat-entree",
+                         etat.getFullPathName(), "--flottant", "--taux=88200", "--sidechain",
+                         dossier.getChildFile ("mono.wav").getFullPathName(), "mode=1", "--bloc", "100" }),
+               0)
+        << sortieTexte;
+    r = lire (flottant);
+    ASSERT_NE (r, nullptr);
+    EXPECT_EQ (r->lengthInSamples, 48000);
+    EXPECT_EQ (r->sampleRate, 88200.0);
+    EXPECT_TRUE (r->usesFloatingPointData);
+
+    // No temporary file stays beside the outputs.
+    EXPECT_EQ (fichiers(), juce::StringArray ({ "entree.wav", "etat.bin", "faux.wav", "flottant.wav",
+                                                "mono.wav", "sortie.wav", "trois.wav" }));
+}
+
+TEST_F (CliRendu, Demo)
+{
+    const auto demo = dossier.getChildFile ("demo");
+    ASSERT_EQ (lancer ({ "--demo", demo.getFullPathName() }), 0) << sortieTexte;
+    EXPECT_TRUE (sortieTexte.contains (demo.getFullPathName())) << sortieTexte;
+
+    for (const auto* nom :
+         { "entree-accord.wav", "sidechain-kick.wav", "rendu-tempo.wav", "rendu-sidechain.wav" })
+    {
+        auto r = lire (demo.getChildFile (nom));
+        ASSERT_NE (r, nullptr) << nom;
+        EXPECT_EQ (r->lengthInSamples, 8 * 48000) << nom; // four bars at 120 BPM
+    }
+}
