@@ -145,34 +145,27 @@ void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* c
 template <int forme>
 void Moteur::gainsTempo (Passe& passe) noexcept
 {
-    // Targets first, then the smoothing: the shape (a power function for the ramps) is
-    // independent from sample to sample and pipelines well on its own, while the smoothing is
-    // one serial chain.
+    // Shape and smoothing in one loop: the shape work of the next samples overlaps the serial
+    // smoothing chain (measured faster than two separate loops).
     double phase = phaseCycle_;
+    float gain = gainLisse_;
+    float minimum = passe.minimum;
+    const float coefficient = coefficientLissage_;
+
     for (int j = 0; j < passe.nb; ++j)
     {
         const float niv = niveau<forme> (passe.table, static_cast<float> (phase));
         phase += passe.increment;
-        gains_[static_cast<std::size_t> (j)] = 1.0f - (1.0f - niv) * passe.profondeur;
+        const float cible = 1.0f - (1.0f - niv) * passe.profondeur;
         if (phase >= 1.0)
             phase -= 1.0;
-    }
-    phaseCycle_ = phase;
-    lisser (passe);
-}
 
-void Moteur::lisser (Passe& passe) noexcept
-{
-    float gain = gainLisse_;
-    float minimum = passe.minimum;
-    const float coefficient = coefficientLissage_;
-    for (int j = 0; j < passe.nb; ++j)
-    {
-        const auto u = static_cast<std::size_t> (j);
-        gain = gain + (gains_[u] - gain) * coefficient;
-        gains_[u] = gain;
+        gain = gain + (cible - gain) * coefficient;
+        gains_[static_cast<std::size_t> (j)] = gain;
         minimum = std::min (minimum, gain);
     }
+
+    phaseCycle_ = phase;
     gainLisse_ = gain;
     passe.minimum = minimum;
 }

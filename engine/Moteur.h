@@ -121,7 +121,6 @@ private:
     void gainsTempo (Passe& passe) noexcept;
     template <int forme>
     void gainsSidechain (Passe& passe) noexcept;
-    void lisser (Passe& passe) noexcept;
     void retarder (float* canal, std::vector<float>& ligne, float* retardes, int nb) noexcept;
     void appliquer (float* const* canaux, int nbCanaux, int debut, int nb) noexcept;
 };
