@@ -44,18 +44,19 @@ namespace
                     {
                         sortie << static_cast<char> (c);
                     }
+                    else if (c < 0x10000)
+                    {
+                        // Like the framework's writer: other characters of the basic plane as \u escapes.
+                        sortie << "\\u"
+                               << juce::String::toHexString (static_cast<int> (c)).paddedLeft ('0', 4);
+                    }
                     else
                     {
-                        // Non-ASCII goes out as \u escapes (UTF-16 pairs above the BMP), so the
-                        // payload is plain ASCII whatever the receiver's decoding.
-                        juce::CharPointer_UTF16::CharType paire[2] = {};
-                        juce::CharPointer_UTF16 utf16 (paire);
-                        utf16.write (c);
-                        const int n = juce::CharPointer_UTF16::getBytesRequiredFor (c) > 2 ? 2 : 1;
-                        for (int i = 0; i < n; ++i)
-                            sortie << "\\u"
-                                   << juce::String::toHexString (static_cast<int> (paire[i]))
-                                          .paddedLeft ('0', 4);
+                        // Above it, plain UTF-8: the framework's reader does not join surrogate pairs,
+                        // so escapes would come back as two broken characters.
+                        char octets[4] = {};
+                        juce::CharPointer_UTF8 (octets).write (c);
+                        sortie.write (octets, juce::CharPointer_UTF8::getBytesRequiredFor (c));
                     }
                     break;
             }

@@ -45,7 +45,7 @@ namespace
 #if defined(MSG_NOSIGNAL)
             const auto n = ::send (poignee, octets, taille, MSG_NOSIGNAL);
 #else
-            const auto n = ::send (poignee, octets, taille, 0);
+            const auto n = ::send (poignee, octets, taille, MSG_NOSIGNAL);
 #endif
             if (n < 0 && errno == EINTR)
                 continue;

@@ -1,0 +1,216 @@
+// Frames, JSON text and field reading, without sockets.
+
+#include "Messages.h"
+#include "Json.h"
+#include "ListeParametres.h"
+#include "MareloProcessor.h"
+#include "Ports.h"
+#include "Trame.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace solvane::reseau;
+
+namespace
+{
+juce::var objet (std::initializer_list<std::pair<const char*, juce::var>> champs)
+{
+    auto* o = new juce::DynamicObject();
+    for (const auto& [cle, valeur] : champs)
+        o->setProperty (cle, valeur);
+    return juce::var (o);
+}
+
+juce::String utf8 (const char* s)
+{
+    return juce::String (juce::CharPointer_UTF8 (s));
+}
+} // namespace
+
+TEST (Trame, OctetsExacts)
+{
+    const auto t = construireTrame ("{}", 2);
+    const juce::uint8 attendu[] = { 0x56, 0x4C, 0x4F, 0x53, 0x02, 0x00, 0x00, 0x00, '{', '}' };
+    ASSERT_EQ (t.getSize(), sizeof (attendu));
+    EXPECT_EQ (std::memcmp (t.getData(), attendu, sizeof (attendu)), 0);
+}
+
+TEST (Trame, Entetes)
+{
+    const struct
+    {
+        juce::uint32 marqueur, longueur;
+        Entete attendu;
+        juce::uint32 longueurLue;
+    } cas[] = {
+        { marqueurTrame, 1, Entete::message, 1 },
+        { marqueurTrame, tailleMaxCharge, Entete::message, tailleMaxCharge },
+        { marqueurTrame, 0, Entete::vide, 0 },
+        { marqueurTrame, 0xFFFFFFFFu, Entete::vide, 0 }, // -1 as a signed length
+        { marqueurTrame, 0x80000000u, Entete::vide, 0 },
+        { marqueurTrame, tailleMaxCharge + 1, Entete::invalide, 0 },
+        { marqueurTrame, 0x7FFFFFFFu, Entete::invalide, 0 },
+        { 0x564C4F53u, 10, Entete::invalide, 0 }, // "SOLV" in the wrong byte order
+        { 0, 10, Entete::invalide, 0 },
+    };
+
+    for (const auto& c : cas)
+    {
+        juce::uint8 octets[8];
+        for (int i = 0; i < 4; ++i)
+        {
+            octets[i] = static_cast<juce::uint8> (c.marqueur >> (8 * i));
+            octets[4 + i] = static_cast<juce::uint8> (c.longueur >> (8 * i));
+        }
+        juce::uint32 longueur = 99;
+        EXPECT_EQ (lireEntete (octets, longueur), c.attendu) << std::hex << c.marqueur << " " << c.longueur;
+        EXPECT_EQ (longueur, c.longueurLue) << std::hex << c.longueur;
+    }
+}
+
+TEST (Json, TexteExactDeBonjour)
+{
+    const auto liste = juce::Array<juce::var>{ objet ({ { "id", "quantite" },
+                                                        { "nom", utf8 ("Quantit\xc3\xa9") },
+                                                        { "valeur", 0.3f },
+                                                        { "brut", 100.0f },
+                                                        { "texte", "100 %" },
+                                                        { "pas", 101 } }) };
+    const Presentation qui{ "0123abcd", "Marelo", "plugin", "1.0.0", "Basse \"1\"", "Unknown" };
+
+    EXPECT_EQ (
+        ecrireJson (messageBonjour (qui, liste)),
+        "{\"type\": \"bonjour\", \"id\": \"0123abcd\", \"plugin\": \"Marelo\", \"role\": \"plugin\", "
+        "\"version\": \"1.0.0\", \"piste\": \"Basse \\\"1\\\"\", \"logiciel\": \"Unknown\", "
+        "\"parametres\": [{\"id\": \"quantite\", \"nom\": \"Quantit\\u00e9\", \"valeur\": 0.300000011920929, "
+        "\"brut\": 100.0, \"texte\": \"100 %\", \"pas\": 101}]}");
+}
+
+TEST (Json, NombresEtAutresMessages)
+{
+    const auto inf = std::numeric_limits<double>::infinity();
+    const auto nombres =
+        juce::Array<juce::var>{ inf, -inf, std::nan (""), 1.5, 2, -0.25, 1.0 / 3.0, 1.0e-20 };
+
+    EXPECT_EQ (ecrireJson (messageParametres (nombres)),
+               "{\"type\": \"parametres\", \"parametres\": [null, null, null, 1.5, 2, -0.25, "
+               "0.333333333333333, 0.0]}");
+    // Accents as escapes, like the framework's writer; a character beyond them as plain UTF-8.
+    EXPECT_EQ (ecrireJson (messagePiste (utf8 ("Voix\nl\xc3\xa9"
+                                               "ad \xf0\x9f\x8e\xa4"))),
+               utf8 ("{\"type\": \"piste\", \"piste\": \"Voix\\nl\\u00e9ad \xf0\x9f\x8e\xa4\"}"));
+    EXPECT_EQ (ecrireJson (messageBienvenue()), "{\"type\": \"bienvenue\"}");
+    EXPECT_EQ (ecrireJson (messageReglerBrut ("seuil", -12.0)),
+               "{\"type\": \"regler\", \"parametre\": \"seuil\", \"brut\": -12.0}");
+    EXPECT_EQ (ecrireJson (messageReglerValeur ("bas", 0.5)),
+               "{\"type\": \"regler\", \"parametre\": \"bas\", \"valeur\": 0.5}");
+
+    // What is written reads back the same.
+    const auto texte = ecrireJson (messagePiste (utf8 ("Voix \xf0\x9f\x8e\xa4")));
+    const auto relu = lireJson (texte.toRawUTF8(), texte.getNumBytesAsUTF8());
+    EXPECT_EQ (lireTexte (relu, "piste"), utf8 ("Voix \xf0\x9f\x8e\xa4"));
+}
+
+TEST (Json, LectureDesNombres)
+{
+    const std::string texte =
+        R"({"n": 3.5, "s": "12.5abc", "x": "abc", "v": true, "f": false, "z": null, "a": [1], "o": {"k": 1}})";
+    const auto message = lireJson (texte.data(), texte.size());
+    ASSERT_TRUE (message.isObject());
+
+    const std::pair<const char*, double> cas[] = { { "n", 3.5 }, { "s", 12.5 }, { "x", 0.0 },
+                                                   { "v", 1.0 }, { "f", 0.0 },  { "z", 0.0 },
+                                                   { "a", 0.0 }, { "o", 0.0 },  { "absent", 0.0 } };
+    for (const auto& [cle, attendu] : cas)
+        EXPECT_DOUBLE_EQ (lireNombre (message, cle), attendu) << cle;
+}
+
+TEST (Json, ChargesIllisiblesDonnentUnTypeVide)
+{
+    const std::string profond (200000, '[');
+    const char utf8Invalide[] = { '{', '"', 't', 'y', 'p', 'e', '"', ':', '"', static_cast<char> (0xC3),
+                                  '"', '}' };
+
+    const std::pair<std::string, const char*> cas[] = {
+        { "pas du json", "texte" },
+        { "{\"type\": \"regler\"", "tronque" },
+        { "{}", "objet vide" },
+        { "[1, 2]", "tableau" },
+        { profond, "imbrication sans fin" },
+        { std::string (utf8Invalide, sizeof (utf8Invalide)), "UTF-8 invalide" },
+    };
+
+    for (const auto& [charge, nom] : cas)
+        EXPECT_EQ (lireTexte (lireJson (charge.data(), charge.size()), "type"), "") << nom;
+
+    EXPECT_EQ (lireTexte (lireJson ("{\"type\": \"piste\"}", 17), "type"), "piste");
+}
+
+TEST (Ports, VariableDEnvironnement)
+{
+    const std::pair<const char*, int> cas[] = {
+        { nullptr, 47860 },
+        { "", 47860 },
+        { "abc", 47860 },
+        { "-5", 47860 },
+        { "0", 47860 },
+        { "1024", 47860 },
+        { "1025", 1025 },
+        { "2000abc", 2000 },
+        { " \t+3000", 3000 },
+        { "-3000", 47860 },
+        { "65530", 65530 },
+        { "65531", 47860 },
+        { "99999999999999999999", 47860 },
+    };
+
+    for (const auto& [texte, attendu] : cas)
+        EXPECT_EQ (portDeBase (texte), attendu) << (texte == nullptr ? "(absent)" : texte);
+}
+
+TEST (ListeParametres, DixParametresDansLOrdre)
+{
+    MareloProcessor processeur;
+    auto* vitesse = processeur.getArbre().getParameter ("vitesse");
+    vitesse->setValueNotifyingHost (vitesse->convertTo0to1 (4.0f));
+
+    const auto liste = listeParametres (processeur);
+    ASSERT_TRUE (liste.isArray());
+    ASSERT_EQ (liste.size(), 10);
+
+    const struct
+    {
+        const char* id;
+        const char* texte;
+        double brut;
+        int pas;
+    } attendus[] = {
+        { "quantite", "100 %", 100.0, 2147483647 },
+        { "forme", "Classique", 0.0, 7 },
+        { "vitesse", "1/16", 4.0, 5 },
+        { "ternaire", "Off", 0.0, 2 },
+        { "mode", "Tempo", 0.0, 2 },
+        { "seuil", "-24 dB", -24.0, 2147483647 },
+        { "ecoute", "Kick (le grave)", 0.0, 2 },
+        { "bande", "Off", 0.0, 2 },
+        { "bas", "20 Hz", 20.0, 2147483647 },
+        { "haut", "150 Hz", 150.0, 2147483647 },
+    };
+
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto& p = liste[i];
+        EXPECT_EQ (lireTexte (p, "id"), attendus[i].id);
+        EXPECT_EQ (lireTexte (p, "texte"), attendus[i].texte) << attendus[i].id;
+        EXPECT_NEAR (lireNombre (p, "brut"), attendus[i].brut, 1e-3) << attendus[i].id;
+        EXPECT_EQ (static_cast<int> (p["pas"]), attendus[i].pas) << attendus[i].id;
+        EXPECT_LE (lireTexte (p, "nom").length(), 40);
+        const double v = lireNombre (p, "valeur");
+        EXPECT_TRUE (v >= 0.0 && v <= 1.0) << attendus[i].id;
+    }
+
+    const auto texte = ecrireJson (liste);
+    EXPECT_FALSE (texte.containsAnyOf ("\r\n"));
+}
