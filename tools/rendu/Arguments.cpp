@@ -204,6 +204,9 @@ Options :
 La latence du plug-in (6 ms) est compensée : les premiers échantillons de retard sont retirés
 et autant d'échantillons sont rendus en plus à la fin, la sortie est donc alignée sur l'entrée
 et de même longueur.
+
+Code de sortie : 0 en cas de succès, 2 pour une ligne de commande ou un réglage invalide,
+1 pour un fichier illisible, un module qui ne se charge pas ou une écriture impossible.
 )");
 }
 } // namespace marelo::rendu
