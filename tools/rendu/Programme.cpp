@@ -19,6 +19,12 @@ namespace
         flux << texte.toRawUTF8() << std::endl;
     }
 
+    int signaler (const juce::String& erreur, int code)
+    {
+        afficher (std::cerr, "erreur : " + erreur);
+        return code;
+    }
+
     // Renders shorter than this go by without a progress line.
     constexpr double secondesAvantProgression = 20.0;
 
@@ -86,18 +92,18 @@ namespace
         double taux = 0.0, tauxSc = 0.0;
 
         if (!lireAudio (o.entree, o.taux.value_or (0.0), entree, taux, erreur))
-            return afficher (std::cerr, "erreur : " + erreur), echecRendu;
+            return signaler (erreur, echecRendu);
         if (o.sidechain != juce::File() && !lireAudio (o.sidechain, taux, sidechain, tauxSc, erreur))
-            return afficher (std::cerr, "erreur : " + erreur), echecRendu;
+            return signaler (erreur, echecRendu);
 
         juce::MemoryBlock etat;
         if (o.etatEntree != juce::File() && !lireEtat (o.etatEntree, etat, erreur))
-            return afficher (std::cerr, "erreur : " + erreur), echecRendu;
+            return signaler (erreur, echecRendu);
 
         int code = succes;
         auto plugin = preparerPlugin (o, taux, o.etatEntree != juce::File() ? &etat : nullptr, erreur, code);
         if (plugin == nullptr)
-            return afficher (std::cerr, "erreur : " + erreur), code;
+            return signaler (erreur, code);
 
         auto d = deroulementDe (o, taux);
         d.progression = ligneProgression (o, entree.getNumSamples(), taux);
@@ -106,7 +112,7 @@ namespace
         const bool rendu =
             rendre (*plugin, entree, o.sidechain != juce::File() ? &sidechain : nullptr, d, r, erreur);
 
-        // Both outputs are complete before either replaces a file.
+        // The sound is complete before the state replaces its file, and takes its own place last.
         EcritureSure sortie (o.sortie), sortieEtat (o.etatSortie);
         bool ok = rendu && sortie.ecrireWav (r.audio, taux, o.flottant, erreur);
         if (ok && o.etatSortie != juce::File())
@@ -120,7 +126,7 @@ namespace
         plugin.reset();
         hote::pomperMessages (10);
         if (!ok)
-            return afficher (std::cerr, "erreur : " + erreur), echecRendu;
+            return signaler (erreur, echecRendu);
 
         afficher (std::cout, fr ("écrit : ") + o.sortie.getFullPathName() + " (" +
                                  juce::String (entree.getNumSamples() / taux, 2) + " s, " +
@@ -136,9 +142,9 @@ namespace
                                  ? o.dossierDemo
                                  : juce::File::getCurrentWorkingDirectory().getChildFile ("marelo-demo");
         if (const auto creation = dossier.createDirectory(); creation.failed())
-            return afficher (std::cerr, fr ("erreur : impossible de créer ") + dossier.getFullPathName() +
-                                            " : " + creation.getErrorMessage()),
-                   echecRendu;
+            return signaler (fr ("impossible de créer ") + dossier.getFullPathName() + " : " +
+                                 creation.getErrorMessage(),
+                             echecRendu);
 
         const double taux = o.taux.value_or (48000.0);
         const auto boucle = genererBoucle (taux, o.transport.bpm, 4);
@@ -163,13 +169,13 @@ namespace
             int code = succes;
             auto plugin = preparerPlugin (options, taux, nullptr, erreur, code);
             if (plugin == nullptr)
-                return afficher (std::cerr, "erreur : " + erreur), code;
+                return signaler (erreur, code);
 
             Resultat r;
             const bool sc = juce::String (mode) == "1";
             if (!rendre (*plugin, boucle.accord, sc ? &boucle.kick : nullptr, deroulementDe (o, taux), r,
                          erreur))
-                return afficher (std::cerr, "erreur : " + erreur), echecRendu;
+                return signaler (erreur, echecRendu);
             plugin.reset();
             rendus.push_back (std::move (r.audio));
         }
@@ -180,7 +186,7 @@ namespace
         {
             EcritureSure sortie (dossier.getChildFile (f.nom));
             if (!sortie.ecrireWav (*f.audio, taux, o.flottant, erreur) || !sortie.valider (erreur))
-                return afficher (std::cerr, "erreur : " + erreur), echecRendu;
+                return signaler (erreur, echecRendu);
         }
         hote::pomperMessages (10);
 
