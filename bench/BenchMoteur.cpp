@@ -98,6 +98,10 @@ void TempoCourt (benchmark::State& etat)
 {
     mesurer (etat, reglages (1, false));
 }
+void TempoLong (benchmark::State& etat)
+{
+    mesurer (etat, reglages (2, false));
+}
 void SidechainKick (benchmark::State& etat)
 {
     mesurer (etat, reglages (0, true, false));
@@ -121,6 +125,7 @@ BENCHMARK (TempoPerso);
 BENCHMARK (SidechainKick);
 BENCHMARK (SidechainToutLeSon);
 BENCHMARK (BandeDeuxBords);
-BENCHMARK (TempoCourt); // a power function per sample: for reference
+BENCHMARK (TempoCourt);
+BENCHMARK (TempoLong);
 
 BENCHMARK_MAIN();
