@@ -1,0 +1,111 @@
+#include "TableMembres.h"
+
+#include "Json.h"
+
+#include <cmath>
+
+namespace marelo::chef
+{
+using solvane::reseau::Chef;
+using solvane::reseau::InfoMembre;
+using Table = std::map<Chef::Client*, InfoMembre>;
+
+namespace
+{
+    std::vector<std::pair<Chef::Client*, const InfoMembre*>> parRang (const Table& membres)
+    {
+        std::vector<std::pair<Chef::Client*, const InfoMembre*>> liste;
+        for (const auto& [client, info] : membres)
+            liste.emplace_back (client, &info);
+        std::sort (liste.begin(), liste.end(),
+                   [] (const auto& a, const auto& b) { return a.second->rang < b.second->rang; });
+        return liste;
+    }
+
+    juce::String ouTiret (const juce::String& s)
+    {
+        return s.isEmpty() ? juce::String ("-") : s;
+    }
+} // namespace
+
+juce::String texteTable (const Table& membres)
+{
+    juce::String texte;
+    texte << static_cast<int> (membres.size()) << (membres.size() > 1 ? " membres" : " membre") << "\n";
+
+    for (const auto& [client, info] : parRang (membres))
+    {
+        texte << "#" << info->rang << "  \"" << info->piste << "\"  " << ouTiret (info->logiciel) << "  "
+              << ouTiret (info->identite.substring (0, 8)) << " ";
+
+        if (const auto* liste = info->parametres.getArray())
+            for (const auto& p : *liste)
+                texte << " " << solvane::reseau::lireTexte (p, "id") << "="
+                      << solvane::reseau::lireTexte (p, "texte");
+        texte << "\n";
+    }
+    return texte;
+}
+
+juce::var jsonTable (const Table& membres)
+{
+    juce::Array<juce::var> tableau;
+    for (const auto& [client, info] : parRang (membres))
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("rang", info->rang);
+        o->setProperty ("id", info->identite);
+        o->setProperty ("plugin", info->produit);
+        o->setProperty ("role", info->role);
+        o->setProperty ("version", info->version);
+        o->setProperty ("piste", info->piste);
+        o->setProperty ("logiciel", info->logiciel);
+        o->setProperty ("parametres",
+                        info->parametres.isArray() ? info->parametres : juce::var (juce::Array<juce::var>()));
+        tableau.add (juce::var (o));
+    }
+    return tableau;
+}
+
+std::vector<Chef::Client*> choisirMembres (const Table& membres, const juce::String& cible)
+{
+    std::vector<Chef::Client*> choisis;
+    const auto c = cible.trim();
+    if (c.isEmpty())
+        return choisis;
+
+    const bool tous = c == "tous" || c == "*";
+    const bool rang = c.containsOnly ("0123456789");
+    const bool identite = c.length() >= 4 && c.toLowerCase().containsOnly ("0123456789abcdef");
+
+    for (const auto& [client, info] : parRang (membres))
+    {
+        // A run of digits may be a rank or the start of an identity: both are tried.
+        if (tous || (rang && info->rang == c.getIntValue()) ||
+            (identite && info->identite.startsWithIgnoreCase (c)) || info->piste.equalsIgnoreCase (c))
+            choisis.push_back (client);
+    }
+    return choisis;
+}
+
+bool connaitParametre (const InfoMembre& membre, const juce::String& id)
+{
+    if (const auto* liste = membre.parametres.getArray())
+        for (const auto& p : *liste)
+            if (solvane::reseau::lireTexte (p, "id") == id)
+                return true;
+    return false;
+}
+
+bool lireValeur (const juce::String& texte, double& valeur)
+{
+    const auto t = texte.trim();
+    if (t.isEmpty() || !t.containsOnly ("0123456789.-+eE") || !t.containsAnyOf ("0123456789"))
+        return false;
+
+    // The framework's reader: independent of the C locale, which may want a decimal comma.
+    auto p = t.getCharPointer();
+    valeur = juce::CharacterFunctions::readDoubleValue (p);
+    return p.isEmpty() && std::isfinite (valeur);
+}
+} // namespace marelo::chef

@@ -1,0 +1,203 @@
+// marelo-chef: a leader for the Marelo instances on this computer.
+
+#include "Json.h"
+#include "ProgrammeChef.h"
+#include "TableMembres.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <csignal>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace
+{
+volatile std::sig_atomic_t interrompu = 0;
+
+extern "C" void surSignal (int)
+{
+    interrompu = 1;
+}
+
+const char* const usage =
+    "usage :\n"
+    "  marelo-chef                                  table des membres et commandes (aide)\n"
+    "  marelo-chef --json MS                        la table en JSON apres MS millisecondes\n"
+    "  marelo-chef --regler CIBLE PARAMETRE VALEUR  [--attente MS]  un reglage, puis fin\n"
+    "  marelo-chef --normal CIBLE PARAMETRE VALEUR  [--attente MS]  le meme, valeur de 0 a 1\n";
+
+void pomper (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+/** Lines typed by the user, read on a thread of their own (a read cannot be interrupted portably)
+    and collected by the message thread. */
+class Entree
+{
+public:
+    Entree()
+    {
+        std::thread (
+            [this]
+            {
+                std::string ligne;
+                while (std::getline (std::cin, ligne))
+                {
+                    const std::lock_guard<std::mutex> garde (verrou);
+                    lignes.push_back (ligne);
+                }
+                finie = true;
+            })
+            .detach();
+    }
+
+    bool prendre (std::string& ligne)
+    {
+        const std::lock_guard<std::mutex> garde (verrou);
+        if (lignes.empty())
+            return false;
+        ligne = lignes.front();
+        lignes.pop_front();
+        return true;
+    }
+
+    // Only lines already taken count: the end is seen once the queue is empty.
+    bool estFinie()
+    {
+        const std::lock_guard<std::mutex> garde (verrou);
+        return finie && lignes.empty();
+    }
+
+private:
+    std::mutex verrou;
+    std::deque<std::string> lignes;
+    std::atomic<bool> finie{ false };
+};
+
+int interactif (marelo::chef::ProgrammeChef& programme)
+{
+    std::cout << "Chef Marelo sur le port " << programme.getPort() << ". Tapez aide pour les commandes.\n";
+    programme.afficherTable();
+    programme.afficherLesChangements (true);
+
+    // Heap-allocated and never freed: its thread may still be blocked reading when we leave.
+    auto* entree = new Entree();
+    while (interrompu == 0)
+    {
+        pomper (50);
+
+        std::string ligne;
+        while (entree->prendre (ligne))
+            if (!programme.executer (juce::String::fromUTF8 (ligne.c_str())))
+                return 0;
+
+        if (entree->estFinie())
+            return 0;
+    }
+    std::cout << "\n";
+    return 0;
+}
+
+int json (marelo::chef::ProgrammeChef& programme, int attenteMs)
+{
+    const auto fin =
+        juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (juce::jmax (0, attenteMs));
+    while (interrompu == 0 && juce::Time::getMillisecondCounter() < fin)
+        pomper (20);
+
+    std::cout << solvane::reseau::ecrireJson (marelo::chef::jsonTable (programme.getChef().getMembres()))
+              << "\n";
+    return 0;
+}
+
+int reglerUneFois (marelo::chef::ProgrammeChef& programme, const juce::String& cible,
+                   const juce::String& parametre, double valeur, bool normalise, int attenteMs)
+{
+    const auto pret = [&]
+    {
+        const auto& membres = programme.getChef().getMembres();
+        for (auto* client : marelo::chef::choisirMembres (membres, cible))
+            if (marelo::chef::connaitParametre (membres.at (client), parametre))
+                return true;
+        return false;
+    };
+
+    const auto fin =
+        juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (juce::jmax (0, attenteMs));
+    while (interrompu == 0 && !pret() && juce::Time::getMillisecondCounter() < fin)
+        pomper (20);
+
+    if (!pret())
+    {
+        std::cerr << "aucun membre \"" << cible << "\" n'annonce \"" << parametre << "\"\n";
+        return 1;
+    }
+
+    pomper (300); // members usually come together: let the others of the same pass arrive
+    const int envoyes = programme.regler (cible, parametre, valeur, normalise);
+    std::cout << envoyes << " envoi(s)\n";
+    return envoyes > 0 ? 0 : 1;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::signal (SIGINT, surSignal);
+    std::signal (SIGTERM, surSignal);
+
+    marelo::chef::ProgrammeChef programme (std::cout, std::cerr);
+
+    if (args.contains ("--aide") || args.contains ("-h") || args.contains ("--help"))
+    {
+        std::cout << usage << marelo::chef::texteAide;
+        return 0;
+    }
+
+    const bool modeJson = args[0] == "--json";
+    const bool modeRegler = args[0] == "--regler" || args[0] == "--normal";
+    double valeur = 0.0;
+    int attente = 5000;
+
+    if (const int i = args.indexOf ("--attente"); i >= 0 && !marelo::chef::lireValeur (args[i + 1], valeur))
+        attente = -1;
+    else if (i >= 0)
+        attente = static_cast<int> (valeur);
+
+    const bool valide =
+        (args.isEmpty() || (modeJson && args.size() == 2 && marelo::chef::lireValeur (args[1], valeur)) ||
+         (modeRegler && (args.size() == 4 || args.size() == 6) &&
+          marelo::chef::lireValeur (args[3], valeur))) &&
+        attente >= 0;
+    if (!valide)
+    {
+        std::cerr << usage;
+        return 2;
+    }
+
+    if (!programme.ecouter())
+    {
+        std::cerr << "les six ports sont pris : un autre chef ecoute deja\n";
+        return 3;
+    }
+
+    if (modeJson)
+        return json (programme, static_cast<int> (valeur));
+
+    if (modeRegler)
+    {
+        marelo::chef::lireValeur (args[3], valeur);
+        return reglerUneFois (programme, args[1], args[2], valeur, args[0] == "--normal", attente);
+    }
+
+    return interactif (programme);
+}
