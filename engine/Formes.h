@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Puissance.h"
+
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 
 namespace marelo
@@ -16,7 +17,8 @@ using TableForme = std::array<float, tailleTable>;
 /** Index of the custom shape among the shape choices; the lower indices are built-in formulas. */
 constexpr int indexPerso = 6;
 
-/** 0 up to `debut`, 1 from `fin` on, and in between 1 - (1 - (x - debut) / (fin - debut))^puissance. */
+/** 0 up to `debut`, 1 from `fin` on, and in between 1 - (1 - (x - debut) / (fin - debut))^puissance,
+    the power as close to exact as a correctly rounded one (puissanceExacte). */
 inline float rampeForme (float x, float debut, float fin, float puissance) noexcept
 {
     if (x <= debut)
@@ -26,7 +28,7 @@ inline float rampeForme (float x, float debut, float fin, float puissance) noexc
 
     const float base = 1.0f - (x - debut) / (fin - debut);
 
-    return 1.0f - std::pow (base, puissance);
+    return 1.0f - puissanceExacte (base, puissance);
 }
 
 /** Level (0 = deepest, 1 = no dip) of built-in shape `index` at position x, x clamped to 0..1.
