@@ -88,11 +88,13 @@ void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* c
     const double temps = tempsParCycle (r.vitesse, r.ternaire);
 
     // The dip is heard `anticipation` late, less 3 ms of deliberate lead, so the phase is moved
-    // back by that much to land the dips on the host's beats.
+    // back by that much to land the dips on the host's beats. A non-finite position (or one too
+    // large for the cycle count) is no position: the phase runs on instead of turning NaN.
     if (!r.modeSidechain && hote.positionConnue && hote.enLecture)
     {
         const double d = (hote.ppq - (anticipation_ / fe_ - 0.003) * bpmMoteur_ / 60.0) / temps;
-        phaseCycle_ = d - std::floor (d);
+        if (std::isfinite (d))
+            phaseCycle_ = d - std::floor (d);
     }
 
     separateur_.debutBloc (r.bande, r.bas, r.haut);

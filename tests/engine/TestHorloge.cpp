@@ -3,6 +3,8 @@
 #include "Aides.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 
 using marelo::Moteur;
 
@@ -147,4 +149,55 @@ TEST (Horloge, PasDeVerrouillageArreteOuEnSidechain)
     r.modeSidechain = false; // back in Tempo mode the phase has kept its value
     m.traiter (rien, 0, nullptr, 0, 0, r, { false, false, 120.0, 0.0 });
     EXPECT_NEAR (m.phaseAffichee.load(), 0.2, 1e-6);
+}
+
+TEST (Horloge, PositionOuTempoNonFiniNeVerrouillePas)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Cas
+    {
+        const char* nom;
+        double bpm;
+        std::optional<double> ppq; // empty: the host's true position
+        bool verrouille;           // the block still locks (at the tempo in use)
+    };
+    // 1e308 beats is finite but overflows once divided by the 1/6 beat cycle.
+    const Cas cas[] = { { "ppq NaN", 120.0, nan, false },     { "ppq +inf", 120.0, inf, false },
+                        { "ppq -inf", 120.0, -inf, false },   { "ppq 1e308", 120.0, 1e308, false },
+                        { "bpm NaN", nan, {}, true },         { "bpm +inf", inf, {}, true },
+                        { "bpm et ppq NaN", nan, nan, false } };
+
+    // 1/16 triplets at 120 BPM, "Porte" at full depth: a cycle of 4000 samples, played from ppq 0.
+    // Block 4 carries the faulty transport; the reference run gets for that block what the
+    // engine must make of it: no position at all, or the true position at the tempo in use.
+    Moteur::Reglages r;
+    r.forme = 5;
+    r.vitesse = 4;
+    r.ternaire = true;
+    constexpr int bloc = 256, nbBlocs = 40, fautif = 4;
+    const auto rendre = [&] (const Moteur::Hote& hoteFautif)
+    {
+        Moteur m;
+        m.preparer (48000.0);
+        auto signal = essais::bruit (3, bloc * nbBlocs);
+        for (int k = 0; k < nbBlocs; ++k)
+        {
+            float* p[1] = { signal.data() + k * bloc };
+            const Moteur::Hote vrai{ true, true, 120.0, k * bloc / 48000.0 * 2.0 };
+            m.traiter (p, 1, nullptr, 0, bloc, r, k == fautif ? hoteFautif : vrai);
+        }
+        return signal;
+    };
+
+    for (const auto& c : cas)
+    {
+        const double ppqVrai = fautif * bloc / 48000.0 * 2.0;
+        const auto sortie = rendre ({ true, true, c.bpm, c.ppq.value_or (ppqVrai) });
+        const auto attendue =
+            rendre (c.verrouille ? Moteur::Hote{ true, true, 120.0, ppqVrai } : Moteur::Hote{});
+        for (float v : sortie)
+            ASSERT_TRUE (std::isfinite (v)) << c.nom;
+        EXPECT_EQ (sortie, attendue) << c.nom;
+    }
 }
