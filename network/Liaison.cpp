@@ -45,7 +45,8 @@ namespace
 #if defined(MSG_NOSIGNAL)
             const auto n = ::send (poignee, octets, taille, MSG_NOSIGNAL);
 #else
-            const auto n = ::send (poignee, octets, taille, MSG_NOSIGNAL);
+            // No MSG_NOSIGNAL (Apple): SO_NOSIGPIPE, set in preparerEnvoi, keeps the signal away.
+            const auto n = ::send (poignee, octets, taille, 0);
 #endif
             if (n < 0 && errno == EINTR)
                 continue;
