@@ -101,14 +101,14 @@ void MareloProcessor::processBlock (juce::AudioBuffer<float>& tampon, juce::Midi
 
     const float* const* sidechain = nullptr;
     int nbSidechain = 0;
-    if (getBusCount (true) > 1 && getChannelCountOfBus (true, 1) > 0)
+    if (getBusCount (true) > 1)
     {
+        // The side-chain's channels follow the main input's in the buffer; a disabled bus has none.
         const int premier = getChannelIndexInProcessBlockBuffer (true, 1, 0);
-        nbSidechain = juce::jmin (2, getChannelCountOfBus (true, 1), tampon.getNumChannels() - premier);
+        nbSidechain = juce::jlimit (
+            0, 2, juce::jmin (getChannelCountOfBus (true, 1), tampon.getNumChannels() - premier));
         if (nbSidechain > 0)
             sidechain = tampon.getArrayOfReadPointers() + premier;
-        else
-            nbSidechain = 0;
     }
 
     marelo::Moteur::Hote hote;
