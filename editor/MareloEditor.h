@@ -1,12 +1,21 @@
 #pragma once
 
+#include "Fond.h"
+#include "FormePerso.h"
 #include "MareloProcessor.h"
+#include "Suivi.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The plug-in window. Its look-and-feel and its controls are nested here; each one is defined in
-    its own file pair under widgets/. */
-class MareloEditor : public juce::AudioProcessorEditor
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+/** The plug-in window. It owns every control, lays them out, paints the backdrop, the texts and the
+    curve view itself, and follows the processor through one 33 ms timer. Its look-and-feel and its
+    controls are nested here; each one is defined in its own file pair under widgets/. */
+class MareloEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     struct Look;
@@ -18,13 +27,176 @@ public:
     class Zone;
     class PanneauNom;
 
+    /** The processor's read-outs as copied at the last tick, so one paint sees one set of values. */
+    struct Lectures
+    {
+        float phaseLue = 0.0f;         ///< position in the running dip or cycle; negative when none
+        float gainAffiche = 1.0f;      ///< lowest gain of the last block, linear
+        float niveauLateral = -100.0f; ///< side-chain level in dB
+        int coups = 0;                 ///< hits counted by the detector
+        int coupsVus = 0;              ///< hit count seen at the previous tick
+        float eclat = 0.0f;            ///< hit flash, 1 right after a hit, fading to 0
+        bool lateralBranche = false;   ///< the last block had side-chain channels
+        double tempoLu = 120.0;        ///< the host's tempo
+    };
+
+    /** The curve view's areas, in window coordinates. */
+    struct Geometrie
+    {
+        juce::Rectangle<float> bandeau; ///< the caption strip at the top
+        juce::Rectangle<float> trace;   ///< the plot
+        juce::Rectangle<float> jauge;   ///< the side-chain meter; empty in Tempo mode
+    };
+
     explicit MareloEditor (MareloProcessor&);
     ~MareloEditor() override;
 
     void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    /** The depth knob's value text: "50 %  ·  -6.0 dB", "100 %  ·  silence", "0 %  ·  rien". */
+    static juce::String texteQuantite (double pourcent);
+
+    /** The status line for a set of read-outs in one of the two modes. */
+    static juce::String texteStatutPour (const Lectures&, bool sidechain);
+
+    bool estSidechain() const;
+    bool estUneBande() const;
+    bool estPerso() const;
+
+    /** Enables, dims and moves the controls that depend on the mode, the band and the shape. */
+    void rafraichirControles();
+
+    /** Places the shapes button in the curve view's top-right corner; shows it only for "Perso". */
+    void placerMesFormes();
+
+    /** Installs the light theme on the Look, the name panel and every child, then repaints. */
+    void appliquerTheme();
+
+    /** Copies the processor's read-outs, derives the flash and rebuilds the status line. */
+    void lireProcesseur();
+
+    /** Draws the brand mark (icon and name) with its left edge at x and its vertical centre at y. */
+    static void dessinerMarque (juce::Graphics&, float x, float y, float taille, juce::Colour texte,
+                                float opacite, juce::Colour a, juce::Colour b);
+
+    /** Draws the curve view inside r (the curve view's zone). */
+    void dessinerCourbe (juce::Graphics&, juce::Rectangle<float> r);
+
+    /** The curve view's areas for the current layout and mode. */
+    Geometrie geometrieCourbe() const;
+
+    /** The screen point of a position p in the cycle and a level v (1 = full volume) at the current
+        depth: the vertical axis shows the resulting volume, not the raw shape. */
+    juce::Point<float> versEcran (float p, float v) const;
+
+    /** The position and level under a pointer, inverting versEcran (depths below 5 % count as 5 %). */
+    std::pair<float, float> depuisEcran (juce::Point<float> pointeur) const;
+
+    /** "volume" read-out of a linear gain: "−∞" at silence, "0.0" above 0.994, else one decimal. */
+    static juce::String texteVolume (float gain);
+
+    /** Hands the working copy of the drawn shape to the processor; `final` marks the end of a
+        gesture, which the host is told about. */
+    void envoyerForme (bool final);
+
+    /** Makes `points` the drawn shape as one finished edit (the shapes menu's loads). */
+    void remplacerPoints (std::vector<marelo::PointForme> points);
+
+    //==============================================================================
+    // Read access for the shapes menu and for tests.
+    MareloProcessor& getProcesseur() noexcept { return processeur; }
+    Bouton* getQuantite() const noexcept { return quantite.get(); }
+    Bouton* getSeuil() const noexcept { return seuil.get(); }
+    Segments* getMode() const noexcept { return mode.get(); }
+    Segments* getVitesse() const noexcept { return vitesse.get(); }
+    Segments* getBande() const noexcept { return bande.get(); }
+    Segments* getEcoute() const noexcept { return ecoute.get(); }
+    Formes* getFormes() const noexcept { return formes.get(); }
+    Interrupteur* getTernaire() const noexcept { return ternaire.get(); }
+    Zone* getZone() const noexcept { return zone.get(); }
+    PanneauNom* getPanneauNom() const noexcept { return panneauNom.get(); }
+    Pilule* getMesFormes() const noexcept { return mesFormes.get(); }
+    const Fond* getFond() const noexcept { return fond.get(); }
+    const Lectures& getLectures() const noexcept { return lectures; }
+    const juce::String& getTexteStatut() const noexcept { return texteStatut; }
+
+    juce::Rectangle<int> getZoneEntete() const noexcept { return zoneEntete; }
+    juce::Rectangle<int> getZoneCourbe() const noexcept { return zoneCourbe; }
+    juce::Rectangle<int> getZoneFormes() const noexcept { return zoneFormes; }
+    juce::Rectangle<int> getZoneBande() const noexcept { return zoneBande; }
+    juce::Rectangle<int> getZoneReglages() const noexcept { return zoneReglages; }
+    juce::Rectangle<int> getZoneTitreVitesse() const noexcept { return zoneTitreVitesse; }
+    juce::Rectangle<int> getZoneTitreDeclenche() const noexcept { return zoneTitreDeclenche; }
+    juce::Rectangle<int> getZoneLegende() const noexcept { return zoneLegende; }
+    juce::Rectangle<int> getZoneStatut() const noexcept { return zoneStatut; }
+
+    const std::vector<marelo::PointForme>& getPointsEdites() const noexcept { return pointsEdites; }
+    int getPointTire() const noexcept { return pointTire; }
+    int getPoigneeTiree() const noexcept { return poigneeTiree; }
+    int getPointSurvole() const noexcept { return pointSurvole; }
+    int getPoigneeSurvolee() const noexcept { return poigneeSurvolee; }
+
+    static constexpr int largeurMin = 620, hauteurMin = 510;
+    static constexpr int largeurMax = 1300, hauteurMax = 900;
+    static constexpr int largeurDefaut = 720, hauteurDefaut = 610;
 
 private:
+    void timerCallback() override;
+    void creerControles();
+    void placerReglages (juce::Rectangle<int> r);
+    std::vector<Ombre> listeOmbres() const;
+    void peindreTextes (juce::Graphics&);
+    juce::RangedAudioParameter& parametre (const char* id) const;
+    float valeur (const char* id) const;
+
+    float profondeur() const;
+    static juce::Point<float> versEcran (const Geometrie&, float d, float p, float v) noexcept;
+    std::function<float (float)> fonctionNiveau (const std::vector<marelo::PointForme>& perso) const;
+    void dessinerMarques (juce::Graphics&, const Geometrie&, float d, const std::vector<marelo::PointForme>&);
+    void dessinerJauge (juce::Graphics&, const Geometrie&);
+    static bool aUnePoignee (const std::vector<marelo::PointForme>&, int segment) noexcept;
+
+    bool editable (const juce::MouseEvent&) const;
+    float aimanterPhase (float p) const;
+    float aimanterValeur (float v) const;
+    int pointSous (const std::vector<marelo::PointForme>&, juce::Point<float> pointeur) const;
+    int poigneeSous (const std::vector<marelo::PointForme>&, juce::Point<float> pointeur) const;
+
     MareloProcessor& processeur;
+
+    std::unique_ptr<Bouton> quantite, seuil;
+    std::unique_ptr<Segments> mode, vitesse, bande, ecoute;
+    std::unique_ptr<Formes> formes;
+    std::unique_ptr<Interrupteur> ternaire;
+    std::unique_ptr<Zone> zone;
+    std::unique_ptr<PanneauNom> panneauNom;
+    std::unique_ptr<Pilule> mesFormes;
+
+    // Shape editing: the working copy and what the mouse holds or hovers (-1 when nothing).
+    std::vector<marelo::PointForme> pointsEdites;
+    int pointTire = -1, poigneeTiree = -1, pointSurvole = -1, poigneeSurvolee = -1;
+    float arrondiDepart = 0.0f, yDepart = 0.0f;
+
+    std::unique_ptr<Look> look;
+    juce::TooltipWindow bulles{ this, 500 };
+
+    Lectures lectures;
+    juce::String texteStatut;
+
+    juce::Rectangle<int> zoneEntete, zoneCourbe, zoneFormes, zoneBande, zoneReglages, zoneTitreVitesse,
+        zoneTitreDeclenche, zoneLegende, zoneStatut;
+
+    std::unique_ptr<solvane::theme::Suivi> suivi;
+    int compteurTheme = 0;
+
+    std::unique_ptr<Fond> fond;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MareloEditor)
 };

@@ -1,4 +1,5 @@
 #include "MareloProcessor.h"
+#include "MareloEditor.h"
 
 #include "ListeParametres.h"
 
@@ -147,7 +148,7 @@ void MareloProcessor::processBlock (juce::AudioBuffer<float>& tampon, juce::Midi
 
 juce::AudioProcessorEditor* MareloProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new MareloEditor (*this);
 }
 
 void MareloProcessor::getStateInformation (juce::MemoryBlock& destination)

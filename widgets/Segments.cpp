@@ -74,8 +74,12 @@ void MareloEditor::Segments::mouseUp (const juce::MouseEvent& e)
     if (!actif || !getLocalBounds().contains (e.getPosition()))
         return;
 
-    const int i = indexSous (e.getPosition().x);
-    if (i >= 0 && i != selection)
+    choisir (indexSous (e.getPosition().x));
+}
+
+void MareloEditor::Segments::choisir (int i)
+{
+    if (i >= 0 && i < libelles.size() && i != selection)
         attache.setValueAsCompleteGesture (static_cast<float> (i));
 }
 

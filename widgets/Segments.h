@@ -18,6 +18,10 @@ public:
     int getSelection() const noexcept { return selection; }
     int getSurvol() const noexcept { return survol; }
 
+    /** Asks for segment i as one complete gesture, as a click on it does; the selection follows
+        when the parameter reports the change. */
+    void choisir (int i);
+
     /** While inactive the bar shows no hover, ignores clicks and is drawn faded. */
     void definirActif (bool actif);
     bool estActif() const noexcept { return actif; }

@@ -83,6 +83,11 @@ float MareloEditor::Zone::largeurEchelle() const noexcept
     return juce::jmax (largeurBoite() - 14.0f, 0.0f);
 }
 
+juce::Rectangle<float> MareloEditor::Zone::boite() const noexcept
+{
+    return { 0.5f, 0.5f, largeurBoite(), hauteurBoite() };
+}
+
 float MareloEditor::Zone::xDeFrequence (double frequence) const noexcept
 {
     const double f = juce::jlimit (20.0, 20000.0, frequence);

@@ -43,6 +43,9 @@ public:
     /** Frequency at a horizontal position; 20 Hz left of the scale, 20 kHz right of it. */
     double frequenceDeX (double x) const noexcept;
 
+    /** The box the scale is drawn in (the labels below it excluded), in local coordinates. */
+    juce::Rectangle<float> boite() const noexcept;
+
     /** The part under an integer point (a Partie value). */
     int partieSous (juce::Point<int> point) const noexcept;
 

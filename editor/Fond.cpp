@@ -1,0 +1,73 @@
+#include "Fond.h"
+
+#include <cmath>
+
+Fond::Fond (const void* d, int t)
+    : donnees (d)
+    , taille (t)
+{
+}
+
+void Fond::definirOmbres (std::vector<Ombre> nouvelles)
+{
+    ombres = std::move (nouvelles);
+    rendu = {};
+}
+
+void Fond::dessiner (juce::Graphics& g, int largeur, int hauteur)
+{
+    const float s = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const double pw = std::round (static_cast<double> (largeur) * s);
+    const double ph = std::round (static_cast<double> (hauteur) * s);
+    // Also refuses sizes no image could hold (a scale reported as infinite, say).
+    if (!(pw >= 1.0 && ph >= 1.0 && pw <= 16384.0 && ph <= 16384.0))
+        return;
+
+    const int l = static_cast<int> (pw), h = static_cast<int> (ph);
+    if (!rendu.isValid() || rendu.getWidth() != l || rendu.getHeight() != h)
+    {
+        rendu = rendre (l, h, s);
+        ++reconstructions;
+    }
+
+    juce::Graphics::ScopedSaveState etat (g);
+    g.setOpacity (1.0f);
+    g.drawImage (rendu, juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (largeur),
+                                                static_cast<float> (hauteur)));
+}
+
+juce::Image Fond::rendre (int pw, int ph, float s)
+{
+    if (!decodee)
+    {
+        decodee = true;
+        if (donnees != nullptr && taille > 0)
+            imageSource = juce::ImageCache::getFromMemory (donnees, taille);
+    }
+
+    juce::Image image (juce::Image::RGB, pw, ph, false);
+    juce::Graphics g (image);
+
+    g.fillAll (juce::Colour (couleurSecours));
+    if (imageSource.isValid())
+    {
+        // Cover: scaled uniformly until both sides are filled, centred, the excess cropped.
+        const auto cible = image.getBounds().toFloat();
+        const auto ajustement = juce::RectanglePlacement (juce::RectanglePlacement::centred |
+                                                          juce::RectanglePlacement::fillDestination);
+        g.drawImage (imageSource, cible, ajustement);
+    }
+
+    g.addTransform (juce::AffineTransform::scale (s));
+    const juce::DropShadow ombre (juce::Colour (0x6B000000), 20, { 0, 6 });
+    for (const auto& o : ombres)
+    {
+        if (!(o.largeur > 0.0f && o.hauteur > 0.0f))
+            continue;
+        const float r = juce::jmin (o.rayon, o.largeur / 2.0f, o.hauteur / 2.0f);
+        juce::Path forme;
+        forme.addRoundedRectangle (o.x, o.y, o.largeur, o.hauteur, r);
+        ombre.drawForPath (g, forme);
+    }
+    return image;
+}

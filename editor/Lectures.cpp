@@ -1,0 +1,81 @@
+// The read-outs: what the timer copies from the processor at each tick, and the status line.
+#include "MareloEditor.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String utf8 (const char* texte)
+{
+    return juce::String (juce::CharPointer_UTF8 (texte));
+}
+
+/** The tempo as the status line shows it: whole tempos without decimals, others with one. */
+juce::String texteTempo (double bpm)
+{
+    if (!std::isfinite (bpm))
+        bpm = 120.0;
+    bpm = juce::jlimit (0.0, 1.0e6, bpm);
+    if (bpm == std::floor (bpm))
+        return juce::String (static_cast<juce::int64> (bpm));
+    return juce::String (bpm, 1);
+}
+} // namespace
+
+void MareloEditor::timerCallback()
+{
+    // Some desktops never report a dark-mode change: look once a second as well.
+    if (++compteurTheme >= 30)
+    {
+        compteurTheme = 0;
+        if (suivi != nullptr)
+            suivi->verifier();
+    }
+    lireProcesseur();
+}
+
+void MareloEditor::lireProcesseur()
+{
+    const auto& m = processeur.getMoteur();
+
+    // The audio thread may publish anything: keep the copies paintable.
+    const float phase = m.phaseAffichee.load (std::memory_order_relaxed);
+    lectures.phaseLue = std::isnan (phase) ? -1.0f : phase;
+    const float gain = m.gainMin.load (std::memory_order_relaxed);
+    lectures.gainAffiche = std::isnan (gain) ? 1.0f : juce::jlimit (0.0f, 1.0f, gain);
+    const float niveau = m.niveauDb.load (std::memory_order_relaxed);
+    lectures.niveauLateral = std::isnan (niveau) ? -100.0f : juce::jlimit (-100.0f, 100.0f, niveau);
+    lectures.lateralBranche = m.sidechainPresente.load (std::memory_order_relaxed);
+    lectures.tempoLu = processeur.bpmHote.load (std::memory_order_relaxed);
+    lectures.coups = m.coups.load (std::memory_order_relaxed);
+
+    if (lectures.coups != lectures.coupsVus)
+    {
+        lectures.coupsVus = lectures.coups;
+        lectures.eclat = 1.0f;
+    }
+    else
+    {
+        lectures.eclat = juce::jmax (lectures.eclat - 0.12f, 0.0f);
+    }
+
+    auto texte = texteStatutPour (lectures, estSidechain());
+    if (texte != texteStatut)
+    {
+        texteStatut = std::move (texte);
+        repaint (zoneStatut);
+    }
+    repaint (zoneCourbe);
+}
+
+juce::String MareloEditor::texteStatutPour (const Lectures& l, bool sidechain)
+{
+    if (!sidechain)
+        return utf8 ("Calé sur le tempo du morceau : ") + texteTempo (l.tempoLu) + " BPM";
+    if (!l.lateralBranche)
+        return utf8 ("Rien de branché : dans ton logiciel, choisis la piste (kick ou autre) dans le menu "
+                     "« Side Chain » de Marelo.");
+    if (!(l.niveauLateral >= -90.0f))
+        return utf8 ("Entrée latérale branchée · en attente du son…");
+    return utf8 ("Piste reçue : chaque coup au-dessus du seuil lance un creux.");
+}
