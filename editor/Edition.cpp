@@ -117,6 +117,7 @@ void MareloEditor::mouseExit (const juce::MouseEvent&)
 void MareloEditor::mouseDown (const juce::MouseEvent& e)
 {
     pointTire = poigneeTiree = -1;
+    formeModifiee = false;
     if (!editable (e))
         return;
 
@@ -159,6 +160,7 @@ void MareloEditor::mouseDrag (const juce::MouseEvent& e)
         point.x = p;
         point.y = aimanterValeur (v);
         envoyerForme (false);
+        formeModifiee = true;
     }
     else if (poigneeTiree >= 0 && poigneeTiree < n)
     {
@@ -166,14 +168,17 @@ void MareloEditor::mouseDrag (const juce::MouseEvent& e)
         const float a = (yDepart - e.position.y) / pixelsParArrondi + arrondiDepart;
         pointsEdites[(size_t) poigneeTiree].arrondi = juce::jlimit (-1.0f, 1.0f, a);
         envoyerForme (false);
+        formeModifiee = true;
     }
 }
 
 void MareloEditor::mouseUp (const juce::MouseEvent&)
 {
-    if (pointTire >= 0 || poigneeTiree >= 0)
+    // A press that never moved changed nothing: the host is not told of a change.
+    if ((pointTire >= 0 || poigneeTiree >= 0) && formeModifiee)
         envoyerForme (true);
     pointTire = poigneeTiree = -1;
+    formeModifiee = false;
     repaint (zoneCourbe);
 }
 

@@ -183,6 +183,7 @@ private:
     std::vector<marelo::PointForme> pointsEdites;
     int pointTire = -1, poigneeTiree = -1, pointSurvole = -1, poigneeSurvolee = -1;
     float arrondiDepart = 0.0f, yDepart = 0.0f;
+    bool formeModifiee = false; ///< the drag under way has sent a change
 
     std::unique_ptr<Look> look;
     juce::TooltipWindow bulles{ this, 500 };

@@ -125,6 +125,15 @@ void Souris::cliquer (int x, int y, juce::ModifierKeys touches)
     relacher (x, y);
 }
 
+void Souris::cliquerDroit (int x, int y)
+{
+    temps += 2000;
+    survoler (x, y);
+    envoyer (x, y, juce::ModifierKeys::rightButtonModifier);
+    enfonce = true;
+    relacher (x, y);
+}
+
 void Souris::doubleCliquer (int x, int y)
 {
     temps += 2000;

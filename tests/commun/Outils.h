@@ -75,6 +75,8 @@ public:
     void appuyer (int x, int y, juce::ModifierKeys touches = {});
     void glisser (int x, int y);
     void relacher (int x, int y);
+    /** A press and release of the right button. */
+    void cliquerDroit (int x, int y);
     /** A single click, far enough in time from any other click never to make a double one. */
     void cliquer (int x, int y, juce::ModifierKeys touches = {});
     void doubleCliquer (int x, int y);
