@@ -1,7 +1,28 @@
 #include "Ressources.h"
+
+#include "DonneesRessources.h"
+
 namespace marelo::ressources
 {
-const void* fondDonnees() noexcept { return nullptr; }
-int fondTaille() noexcept { return 0; }
-const juce::Path& contoursMarque() { static juce::Path p; return p; }
+const void* fondDonnees() noexcept
+{
+    return marelo_donnees::Fond_jpg;
 }
+
+int fondTaille() noexcept
+{
+    return marelo_donnees::Fond_jpgSize;
+}
+
+const juce::Path& contoursMarque()
+{
+    static const juce::Path contours = []
+    {
+        juce::Path p;
+        p.restoreFromString (
+            juce::String::fromUTF8 (marelo_donnees::Marque_txt, marelo_donnees::Marque_txtSize));
+        return p;
+    }();
+    return contours;
+}
+} // namespace marelo::ressources
