@@ -5,6 +5,7 @@
 #include "Formes.h"
 #include "Interrupteur.h"
 #include "Look.h"
+#include "MenuFormes.h"
 #include "Palette.h"
 #include "PanneauNom.h"
 #include "Pilule.h"
@@ -110,6 +111,7 @@ void MareloEditor::creerControles()
     mesFormes->setTooltip (
         utf8 ("Enregistre ta forme pour la retrouver dans tous tes projets, recharge-en une, "
               "ou repars d'une forme toute faite"));
+    mesFormes->surClic = [this] { marelo::formes::menuFormes (*this); };
     addChildComponent (*mesFormes);
 
     formes = std::make_unique<Formes> (parametre ("forme"));

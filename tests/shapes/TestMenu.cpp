@@ -1,0 +1,249 @@
+// The shapes menu: its entries, what each choice does, and one save through the real window.
+#include "Bac.h"
+#include "Outils.h"
+
+#include "DossierFormes.h"
+#include "LectureFormes.h"
+#include "MenuFormes.h"
+#include "PanneauNom.h"
+#include "Pilule.h"
+#include "TexteForme.h"
+
+namespace
+{
+using namespace marelo;
+using namespace marelo::formes;
+
+juce::String utf8 (const char* s)
+{
+    return juce::String (juce::CharPointer_UTF8 (s));
+}
+
+/** One line per entry: "#" for a header, "-" for a separator, "id texte", sub-menus indented. */
+void decrire (const juce::PopupMenu& menu, juce::StringArray& lignes, const juce::String& retrait = {})
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSectionHeader)
+            lignes.add (retrait + "# " + item.text);
+        else if (item.isSeparator)
+            lignes.add (retrait + "-");
+        else if (item.subMenu != nullptr)
+        {
+            lignes.add (retrait + "> " + item.text);
+            decrire (*item.subMenu, lignes, retrait + "  ");
+        }
+        else
+            lignes.add (retrait + juce::String (item.itemID) + " " + item.text);
+    }
+}
+
+struct EspionEtat : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override
+    {
+        changements += d.nonParameterStateChanged ? 1 : 0;
+    }
+    int changements = 0;
+};
+
+struct Menu : marelo::essais::Bac
+{
+    ::essais::Banc banc;
+    std::unique_ptr<MareloEditor> editeur;
+    EspionEtat espion;
+
+    void SetUp() override
+    {
+        Bac::SetUp();
+        banc.regler ("forme", 6.0f);
+        editeur = std::make_unique<MareloEditor> (banc.processeur);
+        banc.processeur.addListener (&espion);
+    }
+
+    void TearDown() override
+    {
+        banc.processeur.removeListener (&espion);
+        juce::PopupMenu::dismissAllActiveMenus();
+        editeur.reset();
+        Bac::TearDown();
+    }
+
+    juce::File forme (const char* nom)
+    {
+        return dossierFormes().getChildFile (juce::String (nom) + ".mareloforme");
+    }
+
+    void sauver (const char* nom, const std::vector<PointForme>& points)
+    {
+        ecrire (forme (nom), texteDePoints (points));
+    }
+
+    juce::StringArray lignesDuMenu()
+    {
+        return decrireMenu (
+            construireMenu (listerFormes(), { "Classique", "Court", "Long", "Doux", "Rampe", "Porte" }));
+    }
+
+    static juce::StringArray decrireMenu (const juce::PopupMenu& m)
+    {
+        juce::StringArray lignes;
+        decrire (m, lignes);
+        return lignes;
+    }
+
+    juce::Component::SafePointer<MareloEditor> cible() { return editeur.get(); }
+};
+
+const juce::StringArray toutFaits{ "> Repartir d'une forme toute faite",
+                                   "  200 Classique",
+                                   "  201 Court",
+                                   "  202 Long",
+                                   "  203 Doux",
+                                   "  204 Rampe",
+                                   "  205 Porte" };
+} // namespace
+
+TEST_F (Menu, SansFormeEnregistree)
+{
+    juce::StringArray attendu{ "# Mes formes", utf8 ("1 Enregistrer cette forme…"), "-" };
+    attendu.addArray (toutFaits);
+    EXPECT_EQ (lignesDuMenu(), attendu);
+}
+
+TEST_F (Menu, AvecTroisFormesTriees)
+{
+    sauver ("Ma forme 10", pointsParDefaut());
+    sauver ("ma forme 2", pointsParDefaut());
+    sauver ("Ma forme 1", pointsParDefaut());
+
+    juce::StringArray attendu{ "# Mes formes",
+                               utf8 ("1 Enregistrer cette forme…"),
+                               "-",
+                               "100 Ma forme 1",
+                               "101 ma forme 2",
+                               "102 Ma forme 10",
+                               "-" };
+    attendu.addArray (toutFaits);
+    attendu.addArray ({ utf8 ("> Mettre une forme à la corbeille"), "  300 Ma forme 1", "  301 ma forme 2",
+                        "  302 Ma forme 10" });
+    EXPECT_EQ (lignesDuMenu(), attendu);
+}
+
+TEST_F (Menu, ChoisirPorte)
+{
+    traiterChoix (cible(), {}, idToutFait + 5);
+    EXPECT_EQ (banc.processeur.lireFormePerso().points, nettoyerPoints (pointsToutFaits (5)));
+    EXPECT_EQ (espion.changements, 1);
+    EXPECT_EQ (banc.valeur ("forme"), 6.0f) << "loading a shape leaves the shape choice alone";
+}
+
+TEST_F (Menu, ChargerUneFormeEnregistreeEtSesEchecs)
+{
+    const std::vector<PointForme> porte = pointsToutFaits (5);
+    sauver ("Porte a moi", porte);
+    sauver ("Un point", {});
+    ecrire (forme ("Un point"), "0.5 0.5 0");
+    const auto fichiers = listerFormes();
+    ASSERT_EQ (fichiers.size(), 2u);
+
+    const auto avant = banc.processeur.lireFormePerso().points;
+    traiterChoix (cible(), fichiers, idCharger + 1); // "Un point": not a valid shape
+    traiterChoix (cible(), fichiers, idCharger + 7); // beyond the list
+    EXPECT_EQ (banc.processeur.lireFormePerso().points, avant);
+    EXPECT_EQ (espion.changements, 0);
+
+    // A file spoilt after the menu opened changes nothing either.
+    ecrire (fichiers[0], "n'importe quoi");
+    traiterChoix (cible(), fichiers, idCharger + 0);
+    EXPECT_EQ (banc.processeur.lireFormePerso().points, avant);
+
+    sauver ("Porte a moi", porte);
+    traiterChoix (cible(), fichiers, idCharger + 0);
+    EXPECT_EQ (banc.processeur.lireFormePerso().points, nettoyerPoints (porte));
+    EXPECT_EQ (espion.changements, 1);
+}
+
+TEST_F (Menu, CorbeilleEtDecalage)
+{
+    sauver ("A", pointsParDefaut());
+    sauver ("B", pointsParDefaut());
+    sauver ("C", pointsParDefaut());
+    auto fichiers = listerFormes();
+    traiterChoix (cible(), fichiers, idCorbeille + 1);
+    traiterChoix (cible(), fichiers, idCorbeille + 1); // already gone: nothing
+    traiterChoix (cible(), fichiers, idCorbeille + 9);
+
+    const auto lignes = lignesDuMenu();
+    EXPECT_TRUE (lignes.contains ("101 C"));
+    EXPECT_TRUE (lignes.contains ("  301 C"));
+    EXPECT_FALSE (lignes.joinIntoString ("|").contains (" B"));
+}
+
+TEST_F (Menu, EnregistrerDeuxFoisProposeLeMemeNom)
+{
+    auto& panneau = *editeur->getPanneauNom();
+    for (int fois = 0; fois < 2; ++fois)
+    {
+        traiterChoix (cible(), {}, idEnregistrer);
+        EXPECT_TRUE (panneau.isVisible());
+        EXPECT_EQ (panneau.getChamp().getText(), "Ma forme 1");
+        EXPECT_EQ (panneau.getChamp().getHighlightedRegion().getLength(), 10);
+        panneau.annuler();
+    }
+}
+
+TEST_F (Menu, EditeurFermePendantLeMenu)
+{
+    {
+        ::essais::Fenetre fenetre (*editeur, editeur->getWidth(), editeur->getHeight());
+        menuFormes (*editeur);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        editeur->getPanneauNom()->ouvrir ("x", [e = cible()] (const juce::String& nom)
+                                          { enregistrerForme (e.getComponent(), nom); });
+    }
+    editeur.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    // A result or a save arriving for a closed window is dropped.
+    traiterChoix (nullptr, {}, idToutFait + 5);
+    enregistrerForme (nullptr, "perdu");
+    EXPECT_TRUE (listerFormes().empty());
+}
+
+TEST_F (Menu, EnregistrerParLaVraieFenetre)
+{
+    banc.processeur.definirFormePerso (pointsToutFaits (3), false);
+    ::essais::Fenetre fenetre (*editeur, editeur->getWidth(), editeur->getHeight());
+    auto& bouton = *editeur->getMesFormes();
+    ASSERT_TRUE (bouton.isShowing());
+
+    const int enfantsAvant = editeur->getNumChildComponents();
+    ::essais::Souris souris (bouton);
+    souris.cliquer (20, 10);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    // The menu opens inside the window; the first selectable entry is the save item.
+    ASSERT_GT (editeur->getNumChildComponents(), enfantsAvant);
+    auto* menu = editeur->getChildComponent (editeur->getNumChildComponents() - 1);
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    auto& panneau = *editeur->getPanneauNom();
+    ASSERT_TRUE (panneau.isVisible());
+    auto& champ = panneau.getChamp();
+    for (auto c : juce::String ("Basse molle"))
+        champ.keyPressed (juce::KeyPress (0, {}, c));
+    champ.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // the field reports Return later
+
+    EXPECT_FALSE (panneau.isVisible());
+    const auto fichier = forme ("Basse molle");
+    ASSERT_TRUE (fichier.existsAsFile());
+    EXPECT_EQ (lire (fichier), texteDePoints (banc.processeur.lireFormePerso().points));
+    EXPECT_TRUE (lignesDuMenu().contains ("100 Basse molle"));
+}
