@@ -9,6 +9,8 @@
 #include "Pilule.h"
 #include "TexteForme.h"
 
+#include <functional>
+
 namespace
 {
 using namespace marelo;
@@ -96,6 +98,14 @@ struct Menu : marelo::essais::Bac
 
     juce::Component::SafePointer<MareloEditor> cible() { return editeur.get(); }
 };
+
+/** Runs the message loop until the condition holds, for at most five seconds (loaded CI machines). */
+bool attendre (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 500 && !condition(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return condition();
+}
 
 const juce::StringArray toutFaits{ "> Repartir d'une forme toute faite",
                                    "  200 Classique",
@@ -224,24 +234,22 @@ TEST_F (Menu, EnregistrerParLaVraieFenetre)
     const int enfantsAvant = editeur->getNumChildComponents();
     ::essais::Souris souris (bouton);
     souris.cliquer (20, 10);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
     // The menu opens inside the window; the first selectable entry is the save item.
-    ASSERT_GT (editeur->getNumChildComponents(), enfantsAvant);
+    ASSERT_TRUE (attendre ([&] { return editeur->getNumChildComponents() > enfantsAvant; }));
     auto* menu = editeur->getChildComponent (editeur->getNumChildComponents() - 1);
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
     auto& panneau = *editeur->getPanneauNom();
-    ASSERT_TRUE (panneau.isVisible());
+    ASSERT_TRUE (attendre ([&] { return panneau.isVisible(); }));
     auto& champ = panneau.getChamp();
     for (auto c : juce::String ("Basse molle"))
         champ.keyPressed (juce::KeyPress (0, {}, c));
     champ.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // the field reports Return later
 
-    EXPECT_FALSE (panneau.isVisible());
+    // The field reports Return through a message.
+    EXPECT_TRUE (attendre ([&] { return !panneau.isVisible(); }));
     const auto fichier = forme ("Basse molle");
     ASSERT_TRUE (fichier.existsAsFile());
     EXPECT_EQ (lire (fichier), texteDePoints (banc.processeur.lireFormePerso().points));

@@ -1,0 +1,104 @@
+// Cost of the window's painting with the software renderer: a whole paint with a warm backdrop
+// cache, one backdrop rebuild, and one timer tick (read-outs plus the curve view's repaint).
+
+#include "MareloEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+namespace
+{
+struct Banc
+{
+    MareloProcessor processeur;
+    MareloEditor editeur{ processeur };
+    juce::Image image;
+    float echelle;
+
+    Banc (int largeur, int hauteur, float s, bool perso)
+        : image (juce::SoftwareImageType().create (juce::Image::ARGB, juce::roundToInt (largeur * s),
+                                                   juce::roundToInt (hauteur * s), true))
+        , echelle (s)
+    {
+        editeur.setSize (largeur, hauteur);
+        if (perso)
+        {
+            regler ("forme", 6.0f);
+            std::vector<marelo::PointForme> points;
+            for (int i = 0; i < 32; ++i)
+                points.push_back ({ static_cast<float> (i) / 31.0f, (i % 2) != 0 ? 0.2f : 0.9f, (i % 3 - 1) * 0.5f });
+            processeur.definirFormePerso (points, false);
+        }
+        peindre ({}); // builds the backdrop cache
+    }
+
+    void regler (const char* id, float v)
+    {
+        auto* p = processeur.getArbre().getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (v));
+    }
+
+    /** Paints the editor and its children as a window repaint of `zone` would (all when empty). */
+    void peindre (juce::Rectangle<int> zone)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (echelle));
+        if (!zone.isEmpty())
+            g.reduceClipRegion (zone);
+        editeur.paintEntireComponent (g, true);
+    }
+};
+
+void peintureComplete (benchmark::State& etat, int w, int h, float s)
+{
+    Banc banc (w, h, s, false);
+    for (auto _ : etat)
+        banc.peindre ({});
+    etat.counters["reconstructions"] = banc.editeur.getFond()->getReconstructions();
+}
+
+void reconstructionFond (benchmark::State& etat, int w, int h, float s)
+{
+    Banc banc (w, h, s, false);
+    auto& fond = const_cast<Fond&> (*banc.editeur.getFond());
+    for (auto _ : etat)
+        benchmark::DoNotOptimize (fond.rendre (juce::roundToInt (w * s), juce::roundToInt (h * s), s));
+}
+
+void tic (benchmark::State& etat, int w, int h, float s, bool perso)
+{
+    Banc banc (w, h, s, perso);
+    for (auto _ : etat)
+    {
+        banc.editeur.lireProcesseur();
+        banc.peindre (banc.editeur.getZoneCourbe());
+    }
+}
+} // namespace
+
+BENCHMARK_CAPTURE (peintureComplete, defaut_x1, 720, 610, 1.0f)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (peintureComplete, max_x2, 1300, 900, 2.0f)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (reconstructionFond, defaut_x1, 720, 610, 1.0f)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (reconstructionFond, max_x2, 1300, 900, 2.0f)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (tic, tempo_defaut_x1, 720, 610, 1.0f, false)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (tic, tempo_defaut_x2, 720, 610, 2.0f, false)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (tic, tempo_max_x1, 1300, 900, 1.0f, false)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (tic, tempo_max_x2, 1300, 900, 2.0f, false)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (tic, perso32_defaut_x1, 720, 610, 1.0f, true)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (tic, perso32_defaut_x2, 720, 610, 2.0f, true)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (tic, perso32_max_x1, 1300, 900, 1.0f, true)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (tic, perso32_max_x2, 1300, 900, 2.0f, true)->Unit (benchmark::kMillisecond);
+
+// JUCE must be initialised (message manager, fonts) before any editor exists.
+int main (int argc, char** argv)
+{
+    setenv ("SOLVANE_PORT_ESSAI", "29100", 0); // keep the processors' network members off a user's leader
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
