@@ -1,6 +1,11 @@
 #include "Fond.h"
 
+#include "Pixels.h"
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 Fond::Fond (const void* d, int t)
     : donnees (d)
@@ -46,28 +51,21 @@ juce::Image Fond::rendre (int pw, int ph, float s)
     }
 
     juce::Image image (juce::Image::RGB, pw, ph, false);
-    juce::Graphics g (image);
-
-    g.fillAll (juce::Colour (couleurSecours));
     if (imageSource.isValid())
-    {
-        // Cover: scaled uniformly until both sides are filled, centred, the excess cropped.
-        const auto cible = image.getBounds().toFloat();
-        const auto ajustement = juce::RectanglePlacement (juce::RectanglePlacement::centred |
-                                                          juce::RectanglePlacement::fillDestination);
-        g.drawImage (imageSource, cible, ajustement);
-    }
+        marelo::pixels::couvrir (imageSource, image);
 
-    g.addTransform (juce::AffineTransform::scale (s));
-    const juce::DropShadow ombre (juce::Colour (0x6B000000), 20, { 0, 6 });
+    juce::Graphics g (image);
+    if (!imageSource.isValid())
+        g.fillAll (juce::Colour (couleurSecours));
+
+    // Shadows are drawn straight in physical pixels: window coordinates scaled by s.
     for (const auto& o : ombres)
     {
         if (!(o.largeur > 0.0f && o.hauteur > 0.0f))
             continue;
         const float r = juce::jmin (o.rayon, o.largeur / 2.0f, o.hauteur / 2.0f);
-        juce::Path forme;
-        forme.addRoundedRectangle (o.x, o.y, o.largeur, o.hauteur, r);
-        ombre.drawForPath (g, forme);
+        marelo::pixels::dessinerOmbre (g, juce::Rectangle<float> (o.x, o.y, o.largeur, o.hauteur) * s, r * s,
+                                       s);
     }
     return image;
 }

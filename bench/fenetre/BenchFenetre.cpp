@@ -29,7 +29,8 @@ struct Banc
             regler ("forme", 6.0f);
             std::vector<marelo::PointForme> points;
             for (int i = 0; i < 32; ++i)
-                points.push_back ({ static_cast<float> (i) / 31.0f, (i % 2) != 0 ? 0.2f : 0.9f, (i % 3 - 1) * 0.5f });
+                points.push_back (
+                    { static_cast<float> (i) / 31.0f, (i % 2) != 0 ? 0.2f : 0.9f, (i % 3 - 1) * 0.5f });
             processeur.definirFormePerso (points, false);
         }
         peindre ({}); // builds the backdrop cache
