@@ -1,0 +1,86 @@
+#include "FenetreHote.h"
+
+#include "ErreursX11.h"
+
+namespace marelo::fenetre
+{
+namespace
+{
+    juce::String titre (juce::AudioPluginInstance& plugin)
+    {
+        // Before the window exists: creating it already talks to the display.
+        tolererErreursX11();
+        return plugin.getName();
+    }
+} // namespace
+
+FenetreHote::FenetreHote (juce::AudioPluginInstance& plugin, float e)
+    : DocumentWindow (titre (plugin), juce::Colours::black, DocumentWindow::closeButton)
+    , echelle (e > 0.0f ? e : 1.0f)
+{
+    // An editor already open belongs to another window: a plug-in shows one at a time.
+    if (plugin.getActiveEditor() != nullptr)
+        return;
+
+    editeur.reset (plugin.createEditorIfNeeded());
+    if (editeur == nullptr)
+        return;
+
+    // What a host does when the display's scale is not 1: a VST3 editor passes it on to the plug-in.
+    if (!juce::approximatelyEqual (echelle, 1.0f))
+        editeur->setScaleFactor (echelle);
+
+    setUsingNativeTitleBar (false);
+    setResizable (true, false);
+    // The window fits its content, so it follows the sizes the plug-in agrees to.
+    setContentNonOwned (editeur.get(), true);
+    setTopLeftPosition (0, 0);
+    setVisible (true);
+    suivreLaVueDuPlugin();
+}
+
+FenetreHote::~FenetreHote()
+{
+    // The editor goes before the window and always before the plug-in that made it.
+    clearContentComponent();
+    editeur.reset();
+}
+
+juce::Rectangle<int> FenetreHote::demanderTaille (int largeur, int hauteur)
+{
+    if (editeur == nullptr)
+        return {};
+
+    editeur->setSize (juce::roundToInt (static_cast<float> (juce::jmax (0, largeur)) * echelle),
+                      juce::roundToInt (static_cast<float> (juce::jmax (0, hauteur)) * echelle));
+    suivreLaVueDuPlugin();
+    return tailleEditeur();
+}
+
+juce::Rectangle<int> FenetreHote::tailleEditeur() const
+{
+    if (editeur == nullptr)
+        return {};
+
+    return { juce::roundToInt (static_cast<float> (editeur->getWidth()) / echelle),
+             juce::roundToInt (static_cast<float> (editeur->getHeight()) / echelle) };
+}
+
+void FenetreHote::closeButtonPressed()
+{
+    fermee = true;
+}
+
+void FenetreHote::suivreLaVueDuPlugin()
+{
+    // A VST3 editor holds the plug-in's own view as its one child. A plug-in that cannot be resized
+    // keeps its view's size whatever the host asks: the window then takes the view's size.
+    if (editeur == nullptr || editeur->getNumChildComponents() != 1)
+        return;
+
+    const auto vue = editeur->getChildComponent (0)->getBounds();
+    if (!vue.isEmpty() && vue.getPosition().isOrigin() &&
+        (vue.getWidth() != editeur->getWidth() || vue.getHeight() != editeur->getHeight()))
+        editeur->setSize (vue.getWidth(), vue.getHeight());
+}
+} // namespace marelo::fenetre
