@@ -41,6 +41,12 @@ FenetreHote::FenetreHote (juce::AudioPluginInstance& plugin, float e)
 
 FenetreHote::~FenetreHote()
 {
+    // JUCE's X11 embedding answers each move of the plug-in's own window with a message that holds a
+    // plain pointer to itself: run the messages already posted before the editor, which owns that
+    // embedding, is deleted.
+    if (editeur != nullptr)
+        viderMessagesEnAttente();
+
     // The editor goes before the window and always before the plug-in that made it.
     clearContentComponent();
     editeur.reset();
@@ -69,6 +75,19 @@ juce::Rectangle<int> FenetreHote::tailleEditeur() const
 void FenetreHote::closeButtonPressed()
 {
     fermee = true;
+}
+
+void FenetreHote::viderMessagesEnAttente()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || !mm->isThisTheMessageThread())
+        return;
+
+    // Posted messages run in order: once this one has run, so have all those before it.
+    auto arrive = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([arrive] { *arrive = true; });
+    for (int essai = 0; essai < 200 && !*arrive; ++essai)
+        mm->runDispatchLoopUntil (5);
 }
 
 void FenetreHote::suivreLaVueDuPlugin()

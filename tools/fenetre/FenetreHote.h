@@ -9,7 +9,8 @@ namespace marelo::fenetre
 {
 /** A top-level window showing a hosted plug-in's editor, the way a host shows it: sizes are asked of
     the plug-in, which answers with its own limits, and the window follows the size it agrees to.
-    The plug-in must outlive the window; the editor is deleted with the window, before anything else. */
+    The plug-in must outlive the window; the editor is deleted with the window, before anything else.
+    Deleting the window runs the message loop briefly, so it belongs on the message thread. */
 class FenetreHote : public juce::DocumentWindow
 {
 public:
@@ -36,6 +37,7 @@ public:
 
 private:
     void suivreLaVueDuPlugin();
+    void viderMessagesEnAttente();
 
     std::unique_ptr<juce::AudioProcessorEditor> editeur;
     float echelle;

@@ -80,6 +80,9 @@ namespace
         }
 
         hote::pomperMessages (o.attenteMs);
+        // Another window may have come over this one meanwhile: what is captured is what the display shows.
+        fenetre.toFront (false);
+        hote::pomperMessages (50);
 
         juce::Image image;
         juce::String avertissement;
