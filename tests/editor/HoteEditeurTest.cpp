@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+
+#if JUCE_LINUX
 #include <unistd.h>
+#endif
 
 namespace
 {
@@ -41,6 +44,20 @@ juce::int64 memoireResidente()
     }
 #endif
     return 0;
+}
+
+/** The part of the window left for its content, inside the title bar and the border. */
+Taille zoneContenu (FenetreHote& fenetre)
+{
+    return fenetre.getContentComponentBorder().subtractedFrom (fenetre.getLocalBounds());
+}
+
+/** The window follows its editor's size. */
+void verifierFenetreAjustee (FenetreHote& fenetre, const ::testing::Message& cas)
+{
+    const auto zone = zoneContenu (fenetre);
+    EXPECT_EQ (zone.getWidth(), fenetre.getEditeur()->getWidth()) << cas;
+    EXPECT_EQ (zone.getHeight(), fenetre.getEditeur()->getHeight()) << cas;
 }
 
 void traiterDesBlocs (juce::AudioPluginInstance& plugin, int blocs)
@@ -121,10 +138,7 @@ TEST_F (HoteEditeur, FiftyOpeningsWithResizesLeaveNothingBehind)
 
                 // The size agreed to is one the plug-in keeps when the host asks for it again.
                 EXPECT_EQ (fenetre.demanderTaille (obtenue.getWidth(), obtenue.getHeight()), obtenue) << cas;
-                // The window follows the editor.
-                EXPECT_EQ (fenetre.getContentComponent()->getBounds().getWidth(),
-                           fenetre.getEditeur()->getWidth())
-                    << cas;
+                verifierFenetreAjustee (fenetre, cas);
             }
         }
         pomperMessages (10);
@@ -201,4 +215,33 @@ TEST_F (HoteEditeur, ThePlugInIsRemovedWhileItsEditorIsOpenAndPlaying)
     EXPECT_EQ (autre->getActiveEditor(), nullptr);
     autre.reset();
     pomperMessages (10);
+}
+
+TEST_F (HoteEditeur, ResizingTheWindowKeepsToTheEditorsLimits)
+{
+    // What a user's drag of the window's edge does: the window sizes its content, the plug-in answers
+    // with a size it accepts, and the window follows that size.
+    FenetreHote fenetre (*plugin);
+    ASSERT_TRUE (fenetre.aEditeur());
+    pomperMessages (20);
+
+    const Taille demandes[] = { { 700, 600 }, { 1500, 1100 }, { 300, 200 } };
+    for (const auto& d : demandes)
+    {
+        const auto bord = fenetre.getLocalBounds().getWidth() - zoneContenu (fenetre).getWidth();
+        const auto haut = fenetre.getLocalBounds().getHeight() - zoneContenu (fenetre).getHeight();
+        fenetre.setSize (d.getWidth() + bord, d.getHeight() + haut);
+        pomperMessages (20);
+
+        const auto editeur = fenetre.tailleEditeur();
+        verifierFenetreAjustee (fenetre, ::testing::Message() << d.toString());
+        EXPECT_EQ (fenetre.demanderTaille (editeur.getWidth(), editeur.getHeight()), editeur) << d.toString();
+        if (editeur != d)
+        {
+            EXPECT_EQ (editeur.getWidth(),
+                       juce::jlimit (minimum.getWidth(), maximum.getWidth(), d.getWidth()));
+            EXPECT_EQ (editeur.getHeight(),
+                       juce::jlimit (minimum.getHeight(), maximum.getHeight(), d.getHeight()));
+        }
+    }
 }
