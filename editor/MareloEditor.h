@@ -63,6 +63,9 @@ public:
     /** The depth knob's value text: "50 %  ·  -6.0 dB", "100 %  ·  silence", "0 %  ·  rien". */
     static juce::String texteQuantite (double pourcent);
 
+    /** The look-ahead read-out, "anticipation 6 ms" at any usual rate. */
+    juce::String texteAnticipation() const;
+
     /** The status line for a set of read-outs in one of the two modes. */
     static juce::String texteStatutPour (const Lectures&, bool sidechain);
 

@@ -36,7 +36,7 @@ void MareloEditor::paint (juce::Graphics& g)
     // The subtitle is left out entirely when it does not fit before the mode selector.
     {
         const auto texte = estSidechain() ? utf8 ("l'effet sidechain lancé par une autre piste")
-                                          : juce::String ("l'effet sidechain calé sur ton tempo");
+                                          : utf8 ("l'effet sidechain calé sur ton tempo");
         const auto police = marelo::policeSans (12.0f);
         int L = zoneEntete.getX() + 119;
         int largeur = juce::jmax (zoneEntete.getWidth() - 119, 0);
@@ -85,12 +85,21 @@ void MareloEditor::peindreTextes (juce::Graphics& g)
     g.drawFittedText (texteStatut, zoneStatut.withWidth (juce::jmax (zoneStatut.getWidth() - 118, 0)),
                       juce::Justification::centredLeft, 1, 0.85f);
 
-    const double taux = processeur.getSampleRate();
-    const double ms = taux > 0.0 ? processeur.getMoteur().anticipation() * 1000.0 / taux : 6.0;
     g.setColour (sombre[10]);
     g.setFont (marelo::policeSans (10.5f));
-    g.drawText ("anticipation " + juce::String (std::llround (ms)) + " ms", zoneStatut,
-                juce::Justification::centredRight, false);
+    g.drawText (texteAnticipation(), zoneStatut, juce::Justification::centredRight, false);
+}
+
+juce::String MareloEditor::texteAnticipation() const
+{
+    // The engine's own rate goes with its look-ahead; a host may announce a rate before preparing
+    // the engine, and until it does the length is the nominal one.
+    const auto& moteur = processeur.getMoteur();
+    const double taux = moteur.frequenceEchantillonnage();
+    const int echantillons = moteur.anticipation();
+    const double ms = taux > 0.0 && echantillons > 0 ? echantillons * 1000.0 / taux
+                                                     : marelo::Moteur::anticipationSecondes * 1000.0;
+    return "anticipation " + juce::String (std::llround (ms)) + " ms";
 }
 
 void MareloEditor::dessinerMarque (juce::Graphics& g, float x, float y, float taille, juce::Colour texte,

@@ -43,7 +43,7 @@ void Moteur::preparer (double fe)
     progressionCreux_ = 1.0;
     compteAReboursCreux_ = -1;
 
-    anticipation_ = static_cast<int> (std::lround (0.006 * fe_));
+    anticipation_ = static_cast<int> (std::lround (anticipationSecondes * fe_));
     for (auto& ligne : lignes_)
         ligne.assign (static_cast<std::size_t> (std::max (1, anticipation_)), 0.0f);
     positionLigne_ = 0;

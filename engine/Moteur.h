@@ -73,6 +73,9 @@ public:
     void definirTable (const std::vector<PointForme>& points);
 
     /** Look-ahead in samples (the latency to report); 0 until the first preparer. */
+    /** The look-ahead's length, whatever the sample rate. */
+    static constexpr double anticipationSecondes = 0.006;
+
     int anticipation() const noexcept { return anticipation_; }
 
     /** Sample rate in use. */

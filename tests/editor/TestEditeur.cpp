@@ -139,3 +139,15 @@ TEST (Fond, ImageIlisibleOuTailleNulle)
     // The shadow is still drawn over the plain colour.
     EXPECT_NE (image.getPixelAt (35, 63), juce::Colour (Fond::couleurSecours));
 }
+
+TEST_F (EditeurOuvert, AnticipationAvantEtApresLaPreparation)
+{
+    EXPECT_EQ (editeur.texteAnticipation(), "anticipation 6 ms") << "rate unknown";
+    banc.processeur.setRateAndBufferSizeDetails (48000.0, 512);
+    EXPECT_EQ (editeur.texteAnticipation(), "anticipation 6 ms") << "rate given, engine not prepared yet";
+    for (double taux : { 8000.0, 44100.0, 192000.0 })
+    {
+        banc.processeur.prepareToPlay (taux, 512);
+        EXPECT_EQ (editeur.texteAnticipation(), "anticipation 6 ms") << taux;
+    }
+}
