@@ -1,6 +1,9 @@
 #include "Liaison.h"
 
+#include "LecteurTrames.h"
 #include "Trame.h"
+
+#include <vector>
 
 #if JUCE_WINDOWS
 #include <winsock2.h>
@@ -226,9 +229,14 @@ void Liaison::signalerPerte()
 
 void Liaison::lire()
 {
-    // After a wrong marker or an oversized length nothing more is delivered, but the bytes that follow
-    // are still consumed one by one, so that the peer closing is seen and reported as a loss.
-    bool ignorer = false;
+    // Reads exactly what the frame reader asks for, so nothing is read beyond the current frame. After
+    // a refused header nothing more is delivered, but the bytes that follow are still drained one by
+    // one, so that the peer closing is seen and reported as a loss.
+    LecteurTrames trames;
+    std::vector<char> morceau (static_cast<size_t> (tailleMorceau));
+
+    const auto livrer = [this] (juce::MemoryBlock&& charge)
+    { appeler ([c = std::move (charge)] (Liaison& l) { l.messageReceived (c); }); };
 
     while (!lecteur->threadShouldExit())
     {
@@ -238,57 +246,15 @@ void Liaison::lire()
         if (pret < 0 || lecteur->threadShouldExit())
             break;
 
-        if (ignorer)
-        {
-            char octet = 0;
-            if (socket->read (&octet, 1, true) != 1)
-                break;
-            continue;
-        }
-
-        std::uint8_t entete[tailleEntete] = {};
-        if (socket->read (entete, tailleEntete, true) != tailleEntete)
+        // A blocking read that comes back short means the peer closed or reading failed: a frame
+        // cut short is never delivered.
+        const int attendus = trames.octetsAttendus();
+        if (socket->read (morceau.data(), attendus, true) != attendus)
             break;
 
-        std::uint32_t longueur = 0;
-        switch (lireEntete (entete, longueur))
-        {
-            case Entete::invalide:
-                ignorer = true;
-                break;
-            case Entete::vide:
-                break;
-            case Entete::message:
-                if (!lireCharge (longueur))
-                {
-                    signalerPerte();
-                    return;
-                }
-                break;
-        }
+        trames.ajouter (morceau.data(), static_cast<size_t> (attendus), livrer);
     }
 
     signalerPerte();
-}
-
-bool Liaison::lireCharge (std::uint32_t longueur)
-{
-    juce::MemoryBlock charge (longueur);
-    auto* octets = static_cast<char*> (charge.getData());
-
-    for (std::uint32_t lus = 0; lus < longueur;)
-    {
-        if (lecteur->threadShouldExit())
-            return false;
-
-        const int morceau = static_cast<int> (juce::jmin<std::uint32_t> (longueur - lus, tailleMorceau));
-        const int n = socket->read (octets + lus, morceau, true);
-        if (n <= 0)
-            return false;
-        lus += static_cast<std::uint32_t> (n);
-    }
-
-    appeler ([c = std::move (charge)] (Liaison& l) { l.messageReceived (c); });
-    return true;
 }
 } // namespace solvane::reseau

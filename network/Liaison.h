@@ -69,7 +69,6 @@ private:
     class Garde;
 
     void lire();
-    bool lireCharge (std::uint32_t longueur);
     void signalerPerte();
     void appeler (std::function<void (Liaison&)> rappel);
 

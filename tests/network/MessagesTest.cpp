@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "Json.h"
+#include "LecteurTrames.h"
 #include "ListeParametres.h"
 #include "MareloProcessor.h"
 #include "Ports.h"
@@ -68,6 +69,99 @@ TEST (Trame, Entetes)
         EXPECT_EQ (lireEntete (octets, longueur), c.attendu) << std::hex << c.marqueur << " " << c.longueur;
         EXPECT_EQ (longueur, c.longueurLue) << std::hex << c.longueur;
     }
+}
+
+TEST (LecteurTrames, MemesChargesQuelleQueSoitLaCoupe)
+{
+    const auto trame = [] (const std::string& s) { return construireTrame (s.data(), s.size()); };
+    const auto entete = [] (juce::uint32 marqueur, juce::uint32 longueur)
+    {
+        juce::uint8 o[8];
+        for (int i = 0; i < 4; ++i)
+        {
+            o[i] = static_cast<juce::uint8> (marqueur >> (8 * i));
+            o[4 + i] = static_cast<juce::uint8> (longueur >> (8 * i));
+        }
+        return juce::MemoryBlock (o, 8);
+    };
+    const auto suite = [] (std::initializer_list<juce::MemoryBlock> morceaux)
+    {
+        juce::MemoryBlock tout;
+        for (const auto& m : morceaux)
+            tout.append (m.getData(), m.getSize());
+        return tout;
+    };
+
+    const struct
+    {
+        const char* quoi;
+        juce::MemoryBlock flux;
+        std::vector<std::string> attendues;
+        bool arrete;
+        size_t reservee; // bytes set aside for the payload still incomplete at the end
+    } cas[] = {
+        { "two frames around empty and negative lengths",
+          suite (
+              { trame ("a"), entete (marqueurTrame, 0), entete (marqueurTrame, 0xFFFFFFFFu), trame ("bc") }),
+          { "a", "bc" },
+          false,
+          0 },
+        { "a wrong marker stops delivery",
+          suite ({ trame ("a"), entete (0x12345678u, 1), trame ("b") }),
+          { "a" },
+          true,
+          0 },
+        { "a length above the cap stops delivery",
+          suite ({ trame ("a"), entete (marqueurTrame, tailleMaxCharge + 1), trame ("b") }),
+          { "a" },
+          true,
+          0 },
+        { "a frame cut short is held back",
+          suite ({ trame ("a"), entete (marqueurTrame, 5) }),
+          { "a" },
+          false,
+          5 },
+    };
+
+    for (const auto& c : cas)
+    {
+        for (const size_t pas : { c.flux.getSize(), size_t{ 1 }, size_t{ 3 } })
+        {
+            LecteurTrames lecteur;
+            std::vector<std::string> recues;
+            const auto* octets = static_cast<const char*> (c.flux.getData());
+            for (size_t i = 0; i < c.flux.getSize(); i += pas)
+                lecteur.ajouter (octets + i, juce::jmin (pas, c.flux.getSize() - i),
+                                 [&] (juce::MemoryBlock&& m)
+                                 { recues.push_back (m.toString().toStdString()); });
+
+            EXPECT_EQ (recues, c.attendues) << c.quoi << ", pieces of " << pas;
+            EXPECT_EQ (lecteur.estArrete(), c.arrete) << c.quoi;
+            EXPECT_EQ (lecteur.tailleReservee(), c.reservee) << c.quoi;
+        }
+    }
+}
+
+TEST (LecteurTrames, DemandeLEntetePuisLaChargeParMorceaux)
+{
+    const std::string texte (200000, 'a');
+    const auto t = construireTrame (texte.data(), texte.size());
+    const auto* octets = static_cast<const char*> (t.getData());
+
+    LecteurTrames lecteur;
+    std::vector<int> demandes;
+    int recues = 0;
+    for (size_t lus = 0; lus < t.getSize();)
+    {
+        const int n = lecteur.octetsAttendus();
+        demandes.push_back (n);
+        lecteur.ajouter (octets + lus, static_cast<size_t> (n), [&] (juce::MemoryBlock&&) { ++recues; });
+        lus += static_cast<size_t> (n);
+    }
+
+    EXPECT_EQ (demandes, (std::vector<int>{ 8, 65536, 65536, 65536, 3392 }));
+    EXPECT_EQ (recues, 1);
+    EXPECT_EQ (lecteur.octetsAttendus(), 8);
 }
 
 TEST (Json, TexteExactDeBonjour)
