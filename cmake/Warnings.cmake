@@ -6,8 +6,12 @@ else()
     set(MARELO_WARNINGS
         -Wall -Wextra -Wpedantic -Wstrict-aliasing -Wuninitialized -Wunused-parameter
         -Wsign-compare -Wsign-conversion -Wunreachable-code -Wcast-align -Wno-implicit-fallthrough
-        -Wno-maybe-uninitialized -Wno-ignored-qualifiers -Wswitch-enum -Wredundant-decls
+        -Wno-ignored-qualifiers -Wswitch-enum -Wredundant-decls
         -Wno-strict-overflow -Wshadow -Woverloaded-virtual -Wreorder -Wzero-as-null-pointer-constant)
+    # GCC only: clang has no such warning and would warn about the option itself.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        list(APPEND MARELO_WARNINGS -Wno-maybe-uninitialized)
+    endif()
 endif()
 
 # Warnings for a target made of our sources only (the engine, its tests and benchmarks).

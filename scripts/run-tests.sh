@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds in Release and runs every test; then the engine's tests once more
-# under AddressSanitizer and UndefinedBehaviorSanitizer (the engine is small and framework-free).
+# under AddressSanitizer and UndefinedBehaviorSanitizer (the engine is small and framework-free);
+# last, every fuzz target for 30 s on its seed corpus.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 installer_dependances
@@ -12,4 +13,6 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$CONSTRUCTION" --outpu
 ASAN_DIR="$CONSTRUCTION-asan"
 configurer_et_construire "$ASAN_DIR" -DMARELO_ENGINE_ONLY=ON -DMARELO_BENCH=OFF -DMARELO_SANITIZER=address
 ctest --test-dir "$ASAN_DIR" --output-on-failure -j 2
+
+"$RACINE/scripts/fuzz.sh" 30
 echo "== all tests passed"
