@@ -16,16 +16,21 @@ juce::MemoryBlock etatDe (MareloProcessor& p)
     return m;
 }
 
-juce::MemoryBlock binaire (const juce::String& xml)
+/** A state in the framework's binary XML form around the given bytes, valid UTF-8 or not. */
+juce::MemoryBlock binaireOctets (const std::string& texte)
 {
     juce::MemoryBlock m;
-    const auto texte = xml.toStdString();
     m.append ("VC2!", 4);
     const auto n = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (texte.size()));
     m.append (&n, 4);
     m.append (texte.data(), texte.size());
     m.append ("", 1);
     return m;
+}
+
+juce::MemoryBlock binaire (const juce::String& xml)
+{
+    return binaireOctets (xml.toStdString());
 }
 
 juce::String formeDe (MareloProcessor& p)
@@ -96,6 +101,12 @@ TEST (Etat, EntreesMalformees)
         std::memcpy (static_cast<char*> (m.getData()) + 4, &longueur, 4);
         return m;
     };
+    auto texteAvec = [&] (const std::string& apres, const std::string& octets)
+    {
+        auto t = bonTexte.toStdString();
+        t.insert (t.find (apres) + apres.size(), octets);
+        return binaireOctets (t);
+    };
     auto autreMagie = bon;
     static_cast<char*> (autreMagie.getData())[0] = 'X';
 
@@ -125,6 +136,9 @@ TEST (Etat, EntreesMalformees)
         { "formePerso illisible", binaire (bonTexte.replace ("formePerso=\"", "formePerso=\"abc;")),
           restaureFormeParDefaut },
         { "formePerso d'un point", binaire ("<MARELO formePerso=\"5000 2000\"/>"), restaureFormeParDefaut },
+        // Not UTF-8: the framework's reader would run past the end of a sequence cut short.
+        { "UTF-8 coupe a la fin", binaireOctets (bonTexte.toStdString() + "\xf0\x9f"), inchange },
+        { "UTF-8 invalide dans un attribut", texteAvec ("formePerso=\"", "\xc3\x28"), inchange },
     };
 
     for (const auto& c : cas)
