@@ -1,6 +1,7 @@
 #include "Json.h"
 
 #include <cmath>
+#include <limits>
 
 namespace solvane::reseau
 {
@@ -123,22 +124,47 @@ namespace
             sortie << "null"; // void, undefined, and what JSON cannot carry (methods, binary data)
     }
 
-    bool profondeurRaisonnable (const char* texte, size_t taille)
+    bool estChiffre (char c) noexcept
+    {
+        return c >= '0' && c <= '9';
+    }
+
+    /** Most significant digits the framework's parser can add up without overflow: an integer part
+        in 64 bits, an exponent in 32. */
+    size_t chiffresPermis (const char* texte, size_t debut) noexcept
+    {
+        const char avant = debut > 0 ? texte[debut - 1] : ' ';
+        const char avantSigne = debut > 1 ? texte[debut - 2] : ' ';
+        if (avant == '.')
+            return std::numeric_limits<size_t>::max(); // a fraction: digits past 17 are dropped
+        if (avant == 'e' || avant == 'E' ||
+            ((avant == '-' || avant == '+') && (avantSigne == 'e' || avantSigne == 'E')))
+            return 9;
+        return 18;
+    }
+
+    /**
+        Whether the framework's parser can read a payload safely. It skips strings the way that parser
+        reads them (in double or single quotes, with backslash escapes), then refuses nesting deeper
+        than profondeurMax, and numbers with more significant digits than the parser adds up without
+        overflow: those could come out as any value.
+    */
+    bool lisibleSansRisque (const char* texte, size_t taille)
     {
         int profondeur = 0;
-        bool dansTexte = false;
+        char guillemet = 0; // the quote of the string being read, 0 outside strings
         for (size_t i = 0; i < taille; ++i)
         {
             const char c = texte[i];
-            if (dansTexte)
+            if (guillemet != 0)
             {
                 if (c == '\\')
                     ++i;
-                else if (c == '"')
-                    dansTexte = false;
+                else if (c == guillemet)
+                    guillemet = 0;
             }
-            else if (c == '"')
-                dansTexte = true;
+            else if (c == '"' || c == '\'')
+                guillemet = c;
             else if (c == '[' || c == '{')
             {
                 if (++profondeur > profondeurMax)
@@ -146,6 +172,18 @@ namespace
             }
             else if (c == ']' || c == '}')
                 --profondeur;
+            else if (estChiffre (c))
+            {
+                const size_t permis = chiffresPermis (texte, i);
+                while (i < taille && texte[i] == '0')
+                    ++i;
+                size_t significatifs = 0;
+                for (; i < taille && estChiffre (texte[i]); ++i)
+                    ++significatifs;
+                if (significatifs > permis)
+                    return false;
+                --i;
+            }
         }
         return true;
     }
@@ -163,7 +201,7 @@ juce::var lireJson (const void* octets, size_t taille)
     const auto* texte = static_cast<const char*> (octets);
     if (taille == 0 || taille > static_cast<size_t> (std::numeric_limits<int>::max()) ||
         !juce::CharPointer_UTF8::isValidString (texte, static_cast<int> (taille)) ||
-        !profondeurRaisonnable (texte, taille))
+        !lisibleSansRisque (texte, taille))
         return {};
 
     juce::var resultat;

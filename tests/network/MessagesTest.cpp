@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 using namespace solvane::reseau;
@@ -221,6 +222,37 @@ TEST (Json, LectureDesNombres)
         EXPECT_DOUBLE_EQ (lireNombre (message, cle), attendu) << cle;
 }
 
+TEST (Json, NombresTropLongsPourLeLecteur)
+{
+    // The framework's parser adds up an integer part in 64 bits and an exponent in 32 without checking
+    // for overflow (1e20 written out came back as 7.8e18): such payloads are not read at all. Leading
+    // zeros, fractions and digits inside strings do not count.
+    const struct
+    {
+        const char* texte;
+        bool lu;
+        double n;
+    } cas[] = {
+        { R"({"type": "t", "n": 999999999999999999})", true, 999999999999999999.0 },
+        { R"({"type": "t", "n": -000000000000000000000000001})", true, -1.0 },
+        { R"({"type": "t", "n": 1.12345678901234567890123456789})", true, 1.1234567890123457 },
+        { R"({"type": "t", "n": 2e-000000000000000000300})", true, 2e-300 },
+        { R"({"type": "t", "n": 1e308, "s": "123456789012345678901234", "q": '99999999999999999999'})", true,
+          1e308 },
+        { R"({"type": "t", "n": 100000000000000000000})", false, 0.0 },
+        { R"({"type": "t", "n": -12345678901234567890.5})", false, 0.0 },
+        { R"({"type": "t", "n": 1e9999999999})", false, 0.0 },
+        { R"({"type": "t", "n": 1E+12345678901})", false, 0.0 },
+    };
+
+    for (const auto& c : cas)
+    {
+        const auto message = lireJson (c.texte, std::strlen (c.texte));
+        EXPECT_EQ (lireTexte (message, "type"), c.lu ? "t" : "") << c.texte;
+        EXPECT_DOUBLE_EQ (lireNombre (message, "n"), c.n) << c.texte;
+    }
+}
+
 TEST (Json, ChargesIllisiblesDonnentUnTypeVide)
 {
     const std::string profond (200000, '[');
@@ -233,6 +265,8 @@ TEST (Json, ChargesIllisiblesDonnentUnTypeVide)
         { "{}", "objet vide" },
         { "[1, 2]", "tableau" },
         { profond, "imbrication sans fin" },
+        // A double quote inside a single-quoted string must not hide the brackets that follow it.
+        { "['\"', " + profond, "imbrication apres une apostrophe" },
         { std::string (utf8Invalide, sizeof (utf8Invalide)), "UTF-8 invalide" },
     };
 
