@@ -1,6 +1,7 @@
 #include "MareloProcessor.h"
 #include "MareloEditor.h"
 
+#include "LectureEtat.h"
 #include "ListeParametres.h"
 
 #include "TexteForme.h"
@@ -27,25 +28,6 @@ float finiOu (float brut, float repli) noexcept
 }
 
 constexpr const char* proprieteForme = "formePerso";
-
-/** The XML of a saved state in the framework's binary form, or null. The framework's XML reader walks
-    past the end of text that is not valid UTF-8 (a sequence cut short), so such a state is refused
-    before it is parsed. */
-std::unique_ptr<juce::XmlElement> xmlDeLEtat (const void* donnees, int taille)
-{
-    constexpr juce::uint32 magique = 0x21324356; // "VC2!", then the text's length
-    const auto* octets = static_cast<const char*> (donnees);
-
-    if (taille > 8 && juce::ByteOrder::littleEndianInt (octets) == magique)
-    {
-        const auto longueur = static_cast<int> (juce::ByteOrder::littleEndianInt (octets + 4));
-        if (longueur > 0 &&
-            !juce::CharPointer_UTF8::isValidString (octets + 8, juce::jmin (taille - 8, longueur)))
-            return nullptr;
-    }
-
-    return juce::AudioProcessor::getXmlFromBinary (donnees, taille);
-}
 } // namespace
 
 MareloProcessor::BusesProperties MareloProcessor::busesMarelo()
@@ -179,13 +161,17 @@ void MareloProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void MareloProcessor::setStateInformation (const void* donnees, int taille)
 {
-    const auto xml = xmlDeLEtat (donnees, taille);
+    const auto xml = marelo::lireXmlEtat (donnees, taille);
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (arbre.state.getType().toString()))
         return;
 
     // A root written in another case is accepted, and saved again under the tree's own name.
     xml->setTagName (arbre.state.getType().toString());
-    arbre.replaceState (juce::ValueTree::fromXml (*xml));
+    const auto lu = juce::ValueTree::fromXml (*xml);
+    if (marelo::repeteUnePropriete (lu))
+        return;
+
+    arbre.replaceState (lu);
 
     const auto texte = arbre.state.getProperty (proprieteForme).toString();
     auto points = marelo::pointsDeTexte (texte.toStdString());

@@ -2,6 +2,7 @@
 // bytes; a state that is refused changes nothing, neither a parameter nor the drawn shape.
 
 #include "Banc.h"
+#include "LectureEtat.h"
 #include "TexteForme.h"
 
 #include <cmath>
@@ -49,24 +50,13 @@ void verifierForme (MareloProcessor& p)
             "the tree's \"formePerso\" is the text of the current shape");
 }
 
-/** Whether a state is taken: the binary XML header, then UTF-8 text that parses as XML and whose root
-    element is the tree's type, in any case. */
+/** Whether a state is taken: readable binary XML (which refuses text that is not UTF-8 or nests too
+    deep), a root element named after the tree's type in any case, no attribute given twice. */
 bool estPris (const std::uint8_t* donnees, size_t taille)
 {
-    const auto* octets = reinterpret_cast<const char*> (donnees);
-    if (taille <= 8 || juce::ByteOrder::littleEndianInt (octets) != 0x21324356)
-        return false;
-
-    const auto longueur = static_cast<int> (juce::ByteOrder::littleEndianInt (octets + 4));
-    if (longueur <= 0)
-        return false;
-
-    const int n = juce::jmin (static_cast<int> (taille) - 8, longueur);
-    if (!juce::CharPointer_UTF8::isValidString (octets + 8, n))
-        return false;
-
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (octets + 8, n));
-    return xml != nullptr && xml->getTagName().equalsIgnoreCase ("MARELO");
+    const auto xml = marelo::lireXmlEtat (donnees, static_cast<int> (taille));
+    return xml != nullptr && xml->getTagName().equalsIgnoreCase ("MARELO") &&
+           !marelo::repeteUnePropriete (juce::ValueTree::fromXml (*xml));
 }
 
 /** The state every input is tried against: every parameter and the shape away from their defaults,

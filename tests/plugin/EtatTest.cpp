@@ -107,6 +107,15 @@ TEST (Etat, EntreesMalformees)
         t.insert (t.find (apres) + apres.size(), octets);
         return binaireOctets (t);
     };
+    auto profond = [] (const std::string& ouvre, const std::string& ferme)
+    {
+        std::string t;
+        for (int i = 0; i < 200000; ++i)
+            t += ouvre;
+        for (int i = 0; i < 200000; ++i)
+            t += ferme;
+        return t;
+    };
     auto autreMagie = bon;
     static_cast<char*> (autreMagie.getData())[0] = 'X';
 
@@ -139,6 +148,15 @@ TEST (Etat, EntreesMalformees)
         // Not UTF-8: the framework's reader would run past the end of a sequence cut short.
         { "UTF-8 coupe a la fin", binaireOctets (bonTexte.toStdString() + "\xf0\x9f"), inchange },
         { "UTF-8 invalide dans un attribut", texteAvec ("formePerso=\"", "\xc3\x28"), inchange },
+        // Not XML: the tree would keep both and save one; here "quantite" would vanish from the save.
+        { "attribut repete", texteAvec ("<PARAM id=\"quantite\"", " id=\"seuil\""), inchange },
+        // Far deeper than a state: the framework's reader, which recurses once per level, would run
+        // out of stack; comments inside tags must not hide the levels from the count.
+        { "imbrication profonde",
+          texteAvec ("<PARAM id=\"quantite\" value=\"37.0\"/>", profond ("<a>", "</a>")), inchange },
+        { "imbrication cachee par des commentaires",
+          texteAvec ("<PARAM id=\"quantite\" value=\"37.0\"/>", profond ("<a <!--/>-->>", "</a>")),
+          inchange },
     };
 
     for (const auto& c : cas)
