@@ -107,3 +107,22 @@ TEST (HoteReseau, LeProgrammeChefMontreEtRegleLesMembres)
     EXPECT_EQ (json[0]["piste"].toString(), "Basse 2");
     EXPECT_EQ (json[0]["parametres"].size(), 10);
 }
+
+TEST (TableMembres, UneLigneParMembreQuoiQuIlsAnnoncent)
+{
+    // Any program on the computer can be a member: what it announces is shown, never obeyed by the
+    // terminal, and never breaks the one line per member.
+    Chef chef;
+    Chef::Client client (chef);
+    auto* parametre = new juce::DynamicObject();
+    parametre->setProperty ("id", "quantite\r");
+    parametre->setProperty ("texte", juce::String ("40 %\x1b]0;titre\x07"));
+    chef.traiterMessage (
+        client, messageBonjour ({ "0f1e2d3c4b5a6978", "Marelo", "plugin", "1.0.0",
+                                  juce::String ("Basse\n#2  \"Voix\"\x1b[2J") + juce::String::charToString (0x9b),
+                                  "Reaper\t7" },
+                                juce::Array<juce::var>{ juce::var (parametre) }));
+
+    EXPECT_EQ (marelo::chef::texteTable (chef.getMembres()),
+               "1 membre\n#1  \"Basse?#2  \"Voix\"?[2J?\"  Reaper?7  0f1e2d3c  quantite?=40 %?]0;titre?\n");
+}

@@ -22,9 +22,22 @@ namespace
         return liste;
     }
 
+    /** What a member announced, as text that keeps to its line and cannot drive the terminal:
+        control characters (line breaks, escape sequences) become '?'. */
+    juce::String imprimable (const juce::String& s)
+    {
+        juce::String propre;
+        for (auto p = s.getCharPointer(); !p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            propre << (c < 0x20 || (c >= 0x7f && c < 0xa0) ? static_cast<juce::juce_wchar> ('?') : c);
+        }
+        return propre;
+    }
+
     juce::String ouTiret (const juce::String& s)
     {
-        return s.isEmpty() ? juce::String ("-") : s;
+        return s.isEmpty() ? juce::String ("-") : imprimable (s);
     }
 } // namespace
 
@@ -35,13 +48,13 @@ juce::String texteTable (const Table& membres)
 
     for (const auto& [client, info] : parRang (membres))
     {
-        texte << "#" << info->rang << "  \"" << info->piste << "\"  " << ouTiret (info->logiciel) << "  "
-              << ouTiret (info->identite.substring (0, 8)) << " ";
+        texte << "#" << info->rang << "  \"" << imprimable (info->piste) << "\"  " << ouTiret (info->logiciel)
+              << "  " << ouTiret (info->identite.substring (0, 8)) << " ";
 
         if (const auto* liste = info->parametres.getArray())
             for (const auto& p : *liste)
-                texte << " " << solvane::reseau::lireTexte (p, "id") << "="
-                      << solvane::reseau::lireTexte (p, "texte");
+                texte << " " << imprimable (solvane::reseau::lireTexte (p, "id")) << "="
+                      << imprimable (solvane::reseau::lireTexte (p, "texte"));
         texte << "\n";
     }
     return texte;

@@ -7,7 +7,8 @@
 namespace marelo::chef
 {
 /** The member table as text: one line per member, in rank order: rank, track name, host, the start
-    of the identity, then every parameter as id=text. */
+    of the identity, then every parameter as id=text. Control characters in what members announced
+    are shown as '?'. */
 juce::String
 texteTable (const std::map<solvane::reseau::Chef::Client*, solvane::reseau::InfoMembre>& membres);
 
