@@ -24,12 +24,13 @@ namespace
     }
 
     /**
-        Whether XML text nests no deeper than profondeurMax. Comments, CDATA sections and processing
-        instructions are skipped as the framework's reader skips them, inside tags too, and so are
-        quoted attribute values; every other "<" opens a level, so the count is never below the levels
-        that reader would open.
+        Whether the framework's XML reader can take the text: it nests no deeper than profondeurMax,
+        and holds no processing instruction inside the root element (followed by text, one sends the
+        reader round in an endless loop). Comments, CDATA sections and processing instructions before
+        the root are skipped as the reader skips them, inside tags too, and so are quoted attribute
+        values; every other "<" opens a level, so the count is never below the levels it would open.
     */
-    bool profondeurRaisonnable (std::string_view t)
+    bool lisibleSansRisque (std::string_view t)
     {
         int profondeur = 0;
         size_t i = 0;
@@ -42,7 +43,11 @@ namespace
             else if (commencePar (t, i, "<![CDATA["))
                 i = apres (t, i + 9, "]]>");
             else if (commencePar (t, i, "<?"))
+            {
+                if (profondeur > 0)
+                    return false;
                 i = apres (t, i + 2, "?>");
+            }
             else if (commencePar (t, i, "<!"))
                 i = apres (t, i + 2, ">");
             else if (commencePar (t, i, "</"))
@@ -70,7 +75,7 @@ namespace
                     else if (commencePar (t, i, "<!--"))
                         i = apres (t, i + 4, "-->") - 1;
                     else if (commencePar (t, i, "<?"))
-                        i = apres (t, i + 2, "?>") - 1;
+                        return false;
                     else if (c == '>')
                     {
                         if (t[i - 1] == '/')
@@ -99,7 +104,7 @@ std::unique_ptr<juce::XmlElement> lireXmlEtat (const void* donnees, int taille)
 
     const int n = juce::jmin (taille - 8, longueur);
     if (!juce::CharPointer_UTF8::isValidString (octets + 8, n) ||
-        !profondeurRaisonnable (std::string_view (octets + 8, static_cast<size_t> (n))))
+        !lisibleSansRisque (std::string_view (octets + 8, static_cast<size_t> (n))))
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (octets + 8, n));

@@ -157,6 +157,9 @@ TEST (Etat, EntreesMalformees)
         { "imbrication cachee par des commentaires",
           texteAvec ("<PARAM id=\"quantite\" value=\"37.0\"/>", profond ("<a <!--/>-->>", "</a>")),
           inchange },
+        // Followed by text, a processing instruction sends the framework's reader round forever.
+        { "instruction dans la racine", texteAvec ("<PARAM id=\"quantite\" value=\"37.0\"/>", "<?x?>a"),
+          inchange },
     };
 
     for (const auto& c : cas)
