@@ -8,85 +8,26 @@ namespace marelo
 {
 namespace
 {
-    // A state nests two levels (the tree, its parameters); room is left for what a later version adds.
-    constexpr int profondeurMax = 32;
+    // A state holds a dozen elements. Bounding the number of '<' bounds how deep the framework's
+    // reader, which recurses once per level, can go, whatever it makes of malformed text.
+    constexpr std::ptrdiff_t chevronsMax = 256;
 
-    bool commencePar (std::string_view texte, size_t i, std::string_view debut)
-    {
-        return texte.substr (i, debut.size()) == debut;
-    }
-
-    /** Index just past the next `fin` from i, or the end of the text. */
-    size_t apres (std::string_view texte, size_t i, std::string_view fin)
-    {
-        const auto p = texte.find (fin, i);
-        return p == std::string_view::npos ? texte.size() : p + fin.size();
-    }
-
-    /**
-        Whether the framework's XML reader can take the text: it nests no deeper than profondeurMax,
-        and holds no processing instruction inside the root element (followed by text, one sends the
-        reader round in an endless loop). Comments, CDATA sections and processing instructions before
-        the root are skipped as the reader skips them, inside tags too, and so are quoted attribute
-        values; every other "<" opens a level, so the count is never below the levels it would open.
-    */
+    /** Whether the framework's XML reader can take the text safely: few enough '<' (see chevronsMax),
+        and no processing instruction but the declaration at the start (inside the root, one followed
+        by text sends the reader round in an endless loop). */
     bool lisibleSansRisque (std::string_view t)
     {
-        int profondeur = 0;
-        size_t i = 0;
-        while (i < t.size())
-        {
-            if (t[i] != '<')
-                ++i;
-            else if (commencePar (t, i, "<!--"))
-                i = apres (t, i + 4, "-->");
-            else if (commencePar (t, i, "<![CDATA["))
-                i = apres (t, i + 9, "]]>");
-            else if (commencePar (t, i, "<?"))
-            {
-                if (profondeur > 0)
-                    return false;
-                i = apres (t, i + 2, "?>");
-            }
-            else if (commencePar (t, i, "<!"))
-                i = apres (t, i + 2, ">");
-            else if (commencePar (t, i, "</"))
-            {
-                profondeur = std::max (0, profondeur - 1);
-                i = apres (t, i + 2, ">");
-            }
-            else
-            {
-                if (++profondeur > profondeurMax)
-                    return false;
+        if (std::count (t.begin(), t.end(), '<') > chevronsMax)
+            return false;
 
-                // The tag itself, up to its '>' (or "/>", which closes it at once).
-                char guillemet = 0;
-                for (++i; i < t.size(); ++i)
-                {
-                    const char c = t[i];
-                    if (guillemet != 0)
-                    {
-                        if (c == guillemet)
-                            guillemet = 0;
-                    }
-                    else if (c == '"' || c == '\'')
-                        guillemet = c;
-                    else if (commencePar (t, i, "<!--"))
-                        i = apres (t, i + 4, "-->") - 1;
-                    else if (commencePar (t, i, "<?"))
-                        return false;
-                    else if (c == '>')
-                    {
-                        if (t[i - 1] == '/')
-                            profondeur = std::max (0, profondeur - 1);
-                        ++i;
-                        break;
-                    }
-                }
-            }
+        size_t apresDeclaration = 0;
+        const auto debut = t.find_first_not_of (" \t\r\n");
+        if (debut != std::string_view::npos && t.substr (debut, 5) == "<?xml")
+        {
+            const auto fin = t.find ("?>", debut);
+            apresDeclaration = fin == std::string_view::npos ? t.size() : fin + 2;
         }
-        return true;
+        return t.find ("<?", apresDeclaration) == std::string_view::npos;
     }
 } // namespace
 

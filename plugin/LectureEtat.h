@@ -9,8 +9,8 @@ namespace marelo
 /** The XML of a saved state in the framework's binary form (magic number, text length, UTF-8 text),
     read as the framework's getXmlFromBinary reads it, or null. Refused before parsing, since the
     framework's XML reader cannot take them safely: text that is not valid UTF-8 (it runs past its
-    end), text nesting deeper than a state ever does (it recurses once per level), and a processing
-    instruction inside the root element (it can loop forever). */
+    end), text with far more elements than a state ever has (it recurses once per level), and a
+    processing instruction other than the declaration (inside the root, it can loop forever). */
 std::unique_ptr<juce::XmlElement> lireXmlEtat (const void* donnees, int taille);
 
 /** Whether some node of the tree holds the same property twice, as a tree made from XML that repeats
