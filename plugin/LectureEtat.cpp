@@ -12,6 +12,54 @@ namespace
     // reader, which recurses once per level, can go, whatever it makes of malformed text.
     constexpr std::ptrdiff_t chevronsMax = 256;
 
+    /** Whether the text, up to its first zero byte, is well-formed UTF-8: no overlong form, no
+        surrogate, nothing above U+10FFFF. The framework's own check lets overlong forms through, and
+        its XML reader then measures names in characters but copies them in bytes: they lose a
+        character at every save. */
+    bool utf8BienForme (const unsigned char* o, size_t n)
+    {
+        size_t i = 0;
+        while (i < n && o[i] != 0)
+        {
+            const unsigned c = o[i];
+            if (c < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            size_t suite = 0;
+            unsigned min = 0x80, max = 0xBF; // range of the first continuation byte
+            if (c >= 0xC2 && c <= 0xDF)
+                suite = 1;
+            else if (c >= 0xE0 && c <= 0xEF)
+            {
+                suite = 2;
+                min = c == 0xE0 ? 0xA0 : min;
+                max = c == 0xED ? 0x9F : max;
+            }
+            else if (c >= 0xF0 && c <= 0xF4)
+            {
+                suite = 3;
+                min = c == 0xF0 ? 0x90 : min;
+                max = c == 0xF4 ? 0x8F : max;
+            }
+            else
+                return false;
+
+            if (n - i <= suite)
+                return false;
+            for (size_t k = 1; k <= suite; ++k)
+            {
+                const unsigned d = o[i + k];
+                if (d < (k == 1 ? min : 0x80u) || d > (k == 1 ? max : 0xBFu))
+                    return false;
+            }
+            i += suite + 1;
+        }
+        return true;
+    }
+
     /** Whether the framework's XML reader can take the text safely: few enough '<' (see chevronsMax),
         and no processing instruction but the declaration at the start (inside the root, one followed
         by text sends the reader round in an endless loop). */
@@ -44,7 +92,7 @@ std::unique_ptr<juce::XmlElement> lireXmlEtat (const void* donnees, int taille)
         return nullptr;
 
     const int n = juce::jmin (taille - 8, longueur);
-    if (!juce::CharPointer_UTF8::isValidString (octets + 8, n) ||
+    if (!utf8BienForme (reinterpret_cast<const unsigned char*> (octets + 8), static_cast<size_t> (n)) ||
         !lisibleSansRisque (std::string_view (octets + 8, static_cast<size_t> (n))))
         return nullptr;
 

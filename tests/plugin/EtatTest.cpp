@@ -148,6 +148,11 @@ TEST (Etat, EntreesMalformees)
         // Not UTF-8: the framework's reader would run past the end of a sequence cut short.
         { "UTF-8 coupe a la fin", binaireOctets (bonTexte.toStdString() + "\xf0\x9f"), inchange },
         { "UTF-8 invalide dans un attribut", texteAvec ("formePerso=\"", "\xc3\x28"), inchange },
+        { "UTF-8 valide de 2, 3 et 4 octets",
+          texteAvec ("<MARELO", " note=\"\xc3\xa9 \xe2\x99\xaa \xf0\x9f\x8e\xb8\""), restaure },
+        // An overlong form: the name it is in lost a character at every save.
+        { "UTF-8 surlong dans un nom",
+          texteAvec ("<PARAM id=\"quantite\" value=\"37.0\"/>", "<\xc1\x81mlM a=\"1\"/>"), inchange },
         // Not XML: the tree would keep both and save one; here "quantite" would vanish from the save.
         { "attribut repete", texteAvec ("<PARAM id=\"quantite\"", " id=\"seuil\""), inchange },
         // Far deeper than a state: the framework's reader, which recurses once per level, would run
