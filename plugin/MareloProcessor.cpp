@@ -28,6 +28,16 @@ float finiOu (float brut, float repli) noexcept
 }
 
 constexpr const char* proprieteForme = "formePerso";
+
+/** Drops the saved values that are not a number, which the framework would hand as they are to the
+    parameter and the host (an infinite one is brought into the range). The parameter takes its
+    default instead. */
+void oublierValeursNaN (juce::ValueTree& lu)
+{
+    for (auto enfant : lu)
+        if (enfant.hasProperty ("value") && std::isnan (static_cast<double> (enfant.getProperty ("value"))))
+            enfant.removeProperty ("value", nullptr);
+}
 } // namespace
 
 MareloProcessor::BusesProperties MareloProcessor::busesMarelo()
@@ -167,10 +177,11 @@ void MareloProcessor::setStateInformation (const void* donnees, int taille)
 
     // A root written in another case is accepted, and saved again under the tree's own name.
     xml->setTagName (arbre.state.getType().toString());
-    const auto lu = juce::ValueTree::fromXml (*xml);
+    auto lu = juce::ValueTree::fromXml (*xml);
     if (marelo::repeteUnePropriete (lu))
         return;
 
+    oublierValeursNaN (lu);
     arbre.replaceState (lu);
 
     const auto texte = arbre.state.getProperty (proprieteForme).toString();

@@ -202,6 +202,28 @@ TEST (Etat, EntreesMalformees)
     }
 }
 
+TEST (Etat, ValeursQuiNeSontPasDesNombres)
+{
+    // Not a number: the default; infinite or out of range: clamped. The host never sees either.
+    MareloProcessor p;
+    personnaliser (p);
+    const auto etat =
+        binaire ("<MARELO formePerso=\"0 0 0;10000 10000 0\"><PARAM id=\"quantite\" value=\"nan\"/>"
+                 "<PARAM id=\"seuil\" value=\"-inf\"/><PARAM id=\"bas\" value=\"1e9\"/></MARELO>");
+    p.setStateInformation (etat.getData(), (int) etat.getSize());
+
+    const std::pair<const char*, float> attendus[] = { { "quantite", 100.0f },
+                                                       { "seuil", -60.0f },
+                                                       { "bas", 10000.0f } };
+    for (auto [id, valeur] : attendus)
+        EXPECT_EQ (p.getArbre().getRawParameterValue (id)->load(), valeur) << id;
+
+    const auto sauve = etatDe (p);
+    MareloProcessor relu;
+    relu.setStateInformation (sauve.getData(), (int) sauve.getSize());
+    EXPECT_EQ (etatDe (relu), sauve);
+}
+
 TEST (Etat, OctetsAuHasard)
 {
     MareloProcessor p;
