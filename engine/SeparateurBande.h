@@ -58,8 +58,8 @@ public:
         huge sample would ring at that scale for up to a second. */
     void assainir() noexcept;
 
-    /** Sum of a channel's state magnitudes beyond which the states are a fault: ordinary audio
-        keeps it to a few dozen times the signal's peak, so this is over 80 dB above full scale. */
+    /** Sum of a channel's state magnitudes beyond which the states are a fault: audio keeps it
+        near twenty times its peak, so only a signal some 90 dB above full scale gets there. */
     static constexpr double etatsAberrants = 1.0e6;
 
 private:
