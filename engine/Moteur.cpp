@@ -134,6 +134,9 @@ void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* c
     // 384 kHz.
     if (gainLisse_ > 0.99998f && gainLisse_ < 1.00002f)
         gainLisse_ = 1.0f;
+    // Only a non-finite depth from the host can get here; the next block starts from no dip.
+    else if (!std::isfinite (gainLisse_))
+        gainLisse_ = 1.0f;
 
     gainMin.store (passe.minimum);
     if (r.modeSidechain)
@@ -212,6 +215,8 @@ void Moteur::gainsSidechain (Passe& passe) noexcept
     compteAReboursCreux_ = compteARebours;
     gainLisse_ = gain;
     passe.minimum = minimum;
+
+    detecteur_.assainir();
 }
 
 void Moteur::retarder (float* canal, std::vector<float>& ligne, float* retardes, int nb) noexcept
@@ -248,6 +253,7 @@ void Moteur::appliquer (float* const* canaux, int nbCanaux, int debut, int nb) n
                 g[j] = separateur_.traiter (0, retardes_[0][u], gains_[u]);
             }
         }
+        separateur_.assainir();
         return;
     }
 

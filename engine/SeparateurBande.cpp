@@ -128,6 +128,18 @@ void SeparateurBande::traiterStereo (const float* entreeG, const float* entreeD,
         separer<false, true> (g, d, entreeG, entreeD, sortieG, sortieD, gains, nb);
 }
 
+void SeparateurBande::assainir() noexcept
+{
+    for (auto& canal : sections_)
+    {
+        double somme = 0.0;
+        for (const Biquad& b : canal)
+            somme += std::fabs (b.s1) + std::fabs (b.s2);
+        if (!(somme <= etatsAberrants)) // also true for NaN
+            effacer (canal, 0, nbSections - 1);
+    }
+}
+
 void SeparateurBande::effacer (Sections& s, int premiere, int derniere) noexcept
 {
     for (int i = premiere; i <= derniere; ++i)
