@@ -1,37 +1,9 @@
 #include "Aides.h"
+#include "CompteurAllocations.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 using namespace marelo::essais;
-
-namespace
-{
-// Counts heap allocations made by the thread that asks for it, to prove the audio path makes none.
-thread_local bool compter = false;
-std::atomic<int> allocations{ 0 };
-} // namespace
-
-void* operator new (std::size_t taille)
-{
-    if (compter)
-        ++allocations;
-    if (void* p = std::malloc (taille == 0 ? 1 : taille))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
 
 namespace
 {
@@ -119,7 +91,7 @@ TEST_F (Bloc, ModeSidechainDepuisLaValeurBrute)
 
 TEST_F (Bloc, SansSidechain)
 {
-    regler (p, "mode", 1.0f);
+    essais::regler (p, "mode", 1.0f);
     traiter (2, 512, 0.5f);
     EXPECT_FALSE (p.getMoteur().sidechainPresente.load());
     EXPECT_EQ (p.getMoteur().niveauDb.load(), -100.0f);
@@ -135,8 +107,8 @@ TEST_F (Bloc, PisteMonoSidechainStereo)
     ASSERT_TRUE (p.setBusesLayout (l));
     p.prepareToPlay (48000.0, 512);
 
-    regler (p, "mode", 1.0f);
-    regler (p, "ecoute", 1.0f);
+    essais::regler (p, "mode", 1.0f);
+    essais::regler (p, "ecoute", 1.0f);
 
     // Channel 0 is the main input; the hits arrive only on the side-chain's second channel (index 2).
     juce::AudioBuffer<float> tampon (3, 4800);
@@ -189,15 +161,14 @@ TEST_F (Bloc, ProcessBlockNAlloueRien)
     const char* reglages[][2] = { { "mode", "0" }, { "mode", "1" }, { "bande", "1" }, { "forme", "6" } };
     for (auto& [id, valeur] : reglages)
     {
-        regler (p, id, juce::String (valeur).getFloatValue());
+        essais::regler (p, id, juce::String (valeur).getFloatValue());
         for (int c = 0; c < 4; ++c)
             for (int i = 0; i < 512; ++i)
                 tampon.setSample (c, i, hasard.nextFloat() * 2.0f - 1.0f);
 
-        compter = true;
+        const essais::CompteurAllocations allocations;
         for (int n = 0; n < 20; ++n)
             p.processBlock (tampon, midi);
-        compter = false;
-        EXPECT_EQ (allocations.load(), 0) << id << "=" << valeur;
+        EXPECT_EQ (allocations.nombre(), 0) << id << "=" << valeur;
     }
 }
