@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <tuple>
+
 using namespace marelo::essais;
 
 namespace
@@ -30,6 +33,56 @@ struct Bloc : ::testing::Test
     float phase() const { return p.getMoteur().phaseAffichee.load(); }
 };
 } // namespace
+
+namespace
+{
+auto champs (const marelo::Moteur::Reglages& r)
+{
+    return std::make_tuple (r.quantite, r.forme, r.vitesse, r.ternaire, r.modeSidechain, r.seuil,
+                            r.ecouteAutre, r.bande, r.bas, r.haut);
+}
+} // namespace
+
+// Each raw value reaches its own setting and no other; values that are not finite leave the default.
+TEST (ValeursBrutes, ChaqueParametreDonneSonReglage)
+{
+    using Reglages = marelo::Moteur::Reglages;
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infini = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* id;
+        float brut;
+        void (*attendu) (Reglages&);
+    } cas[] = {
+        { "quantite", 37.0f, [] (Reglages& r) { r.quantite = 37.0f; } },
+        { "forme", 2.5f, [] (Reglages& r) { r.forme = 3; } },
+        { "vitesse", 4.0f, [] (Reglages& r) { r.vitesse = 4; } },
+        { "ternaire", 0.6f, [] (Reglages& r) { r.ternaire = true; } },
+        { "mode", 1.0f, [] (Reglages& r) { r.modeSidechain = true; } },
+        { "seuil", -7.0f, [] (Reglages& r) { r.seuil = -7.0f; } },
+        { "ecoute", 1.0f, [] (Reglages& r) { r.ecouteAutre = true; } },
+        { "bande", 1.0f, [] (Reglages& r) { r.bande = true; } },
+        { "bas", 333.0f, [] (Reglages& r) { r.bas = 333.0f; } },
+        { "haut", 4444.0f, [] (Reglages& r) { r.haut = 4444.0f; } },
+        { "quantite", nan, [] (Reglages&) {} },
+        { "forme", infini, [] (Reglages&) {} },
+        { "haut", -infini, [] (Reglages&) {} },
+    };
+
+    // The parameters' defaults are the engine's.
+    EXPECT_EQ (champs (marelo::ValeursBrutes (MareloProcessor().getArbre()).reglages()), champs (Reglages{}));
+
+    for (const auto& c : cas)
+    {
+        MareloProcessor p;
+        const marelo::ValeursBrutes valeurs (p.getArbre());
+        brut (p, c.id, c.brut);
+        Reglages attendu;
+        c.attendu (attendu);
+        EXPECT_EQ (champs (valeurs.reglages()), champs (attendu)) << c.id << " = " << c.brut;
+    }
+}
 
 TEST_F (Bloc, ChoixArrondisAuPlusProche)
 {
