@@ -109,9 +109,7 @@ void MareloProcessor::processBlock (juce::AudioBuffer<float>& tampon, juce::Midi
     bpmHote.store (hote.bpm);
     hoteEnLecture.store (hote.positionConnue && hote.enLecture);
 
-    if (nbPrincipaux < 1)
-        return;
-
+    // A buffer without channels still runs the engine: its clock, detector and read-outs go on.
     moteur.traiter (tampon.getArrayOfWritePointers(), nbPrincipaux, sidechain, nbSidechain,
                     tampon.getNumSamples(), valeurs.reglages(), hote);
 }

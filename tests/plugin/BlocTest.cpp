@@ -182,6 +182,18 @@ TEST_F (Bloc, PisteMonoSidechainStereo)
     EXPECT_GT (tampon.getSample (0, 300), 0.0f);
 }
 
+TEST_F (Bloc, TamponSansCanalFaitTournerLeMoteur)
+{
+    // Band and Sidechain mode take the engine's paths that read the channels.
+    tete.enLecture = false;
+    essais::regler (p, "bande", 1.0f);
+    traiter (0, 6000);
+    EXPECT_NEAR (phase(), 0.25f, 1e-4f); // a quarter of a 1/4 cycle at 120 BPM
+    essais::regler (p, "mode", 1.0f);
+    traiter (0, 512);
+    EXPECT_EQ (phase(), -1.0f);
+}
+
 TEST_F (Bloc, ValeursNonFiniesSansEffet)
 {
     brut (p, "quantite", std::numeric_limits<float>::quiet_NaN());
