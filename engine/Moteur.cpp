@@ -76,7 +76,8 @@ void Moteur::definirTable (const std::vector<PointForme>& points)
 void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* const* sidechain,
                       int nbSidechain, int nbEchantillons, const Reglages& r, const Hote& hote) noexcept
 {
-    const int nbCanaux = std::clamp (nbPrincipaux, 0, 2);
+    // Without main channels (none given, or a null list) the clock, detector and read-outs still run.
+    const int nbCanaux = principaux != nullptr ? std::clamp (nbPrincipaux, 0, 2) : 0;
     const int nbSc = sidechain != nullptr ? std::clamp (nbSidechain, 0, 2) : 0;
 
     const float profondeur = std::clamp (r.quantite / 100.0f, 0.0f, 1.0f);
@@ -235,7 +236,7 @@ void Moteur::retarder (float* canal, std::vector<float>& ligne, float* retardes,
 
 void Moteur::appliquer (float* const* canaux, int nbCanaux, int debut, int nb) noexcept
 {
-    if (separateur_.actif())
+    if (separateur_.actif() && nbCanaux > 0)
     {
         float* const g = canaux[0] + debut;
         retarder (g, lignes_[0], retardes_[0].data(), nb);

@@ -5,25 +5,11 @@
 
 #include "TexteForme.h"
 
-#include <cmath>
-
 namespace
 {
 bool monoOuStereo (const juce::AudioChannelSet& set)
 {
     return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
-}
-
-/** Rounds a choice's raw value half away from zero; a value that is not a number counts as 0. */
-int indexDe (float brut) noexcept
-{
-    return std::isfinite (brut) ? static_cast<int> (std::lround (juce::jlimit (-1000.0f, 1000.0f, brut))) : 0;
-}
-
-/** A raw float value, or the fallback when it is not a finite number (so NaN never reaches the audio). */
-float finiOu (float brut, float repli) noexcept
-{
-    return std::isfinite (brut) ? brut : repli;
 }
 
 constexpr const char* proprieteForme = "formePerso";
@@ -42,9 +28,6 @@ MareloProcessor::MareloProcessor()
     : AudioProcessor (busesMarelo())
     , arbre (*this, nullptr, "MARELO", marelo::creerDisposition())
 {
-    for (size_t i = 0; i < marelo::ids::tous.size(); ++i)
-        valeurs[i] = arbre.getRawParameterValue (marelo::ids::tous[i]);
-
     definirFormePerso (marelo::pointsParDefaut(), false);
 
     brancherMembre();
@@ -126,24 +109,9 @@ void MareloProcessor::processBlock (juce::AudioBuffer<float>& tampon, juce::Midi
     bpmHote.store (hote.bpm);
     hoteEnLecture.store (hote.positionConnue && hote.enLecture);
 
-    auto brut = [this] (size_t i) { return valeurs[i]->load (std::memory_order_relaxed); };
-    marelo::Moteur::Reglages r;
-    r.quantite = finiOu (brut (0), r.quantite);
-    r.forme = indexDe (brut (1));
-    r.vitesse = indexDe (brut (2));
-    r.ternaire = brut (3) > 0.5f;
-    r.modeSidechain = brut (4) > 0.5f;
-    r.seuil = finiOu (brut (5), r.seuil);
-    r.ecouteAutre = brut (6) > 0.5f;
-    r.bande = brut (7) > 0.5f;
-    r.bas = finiOu (brut (8), r.bas);
-    r.haut = finiOu (brut (9), r.haut);
-
-    if (nbPrincipaux < 1)
-        return;
-
+    // A buffer without channels still runs the engine: its clock, detector and read-outs go on.
     moteur.traiter (tampon.getArrayOfWritePointers(), nbPrincipaux, sidechain, nbSidechain,
-                    tampon.getNumSamples(), r, hote);
+                    tampon.getNumSamples(), valeurs.reglages(), hote);
 }
 
 juce::AudioProcessorEditor* MareloProcessor::createEditor()

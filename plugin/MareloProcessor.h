@@ -4,10 +4,10 @@
 #include "Membre.h"
 #include "Moteur.h"
 #include "Parametres.h"
+#include "ValeursBrutes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 
 /** The plug-in's audio processor: identity, buses, parameters, block processing through the dip
@@ -82,8 +82,8 @@ private:
         parameter hooks before the parameters go. */
     solvane::reseau::Membre membre{ "Marelo", "plugin", "1.0.0" };
 
-    /** Raw plain values, looked up once so the audio thread never searches by id. */
-    std::array<std::atomic<float>*, marelo::ids::tous.size()> valeurs{};
+    /** The parameters' raw values, found by id once the tree exists. */
+    const marelo::ValeursBrutes valeurs{ arbre };
 
     /** Guards the current point list; also keeps table rebuilds from two threads apart. */
     juce::CriticalSection verrouForme;

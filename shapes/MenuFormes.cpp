@@ -15,10 +15,9 @@ namespace
     juce::StringArray nomsToutFaitsDe (MareloEditor& editeur)
     {
         juce::StringArray noms;
-        if (auto* forme = dynamic_cast<juce::AudioParameterChoice*> (
-                editeur.getProcesseur().getArbre().getParameter ("forme")))
-            for (int k = 0; k < nombreToutFaits && k < forme->choices.size(); ++k)
-                noms.add (forme->choices[k]);
+        if (auto* forme = editeur.getProcesseur().getArbre().getParameter ("forme"))
+            noms = forme->getAllValueStrings();
+        noms.removeRange (nombreToutFaits, noms.size());
         return noms;
     }
 

@@ -4,6 +4,7 @@
 #include "Json.h"
 #include "ListeParametres.h"
 #include "MareloProcessor.h"
+#include "Outils.h"
 #include "Ports.h"
 #include "Trame.h"
 
@@ -173,8 +174,7 @@ TEST (Ports, VariableDEnvironnement)
 TEST (ListeParametres, DixParametresDansLOrdre)
 {
     MareloProcessor processeur;
-    auto* vitesse = processeur.getArbre().getParameter ("vitesse");
-    vitesse->setValueNotifyingHost (vitesse->convertTo0to1 (4.0f));
+    essais::regler (processeur, "vitesse", 4.0f);
 
     const auto liste = listeParametres (processeur);
     ASSERT_TRUE (liste.isArray());

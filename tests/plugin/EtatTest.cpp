@@ -41,7 +41,7 @@ void personnaliser (MareloProcessor& p)
                                                       { "ecoute", 1 },    { "bande", 1 }, { "bas", 230 },
                                                       { "haut", 4560 } };
     for (auto [id, v] : valeurs)
-        regler (p, id, v);
+        essais::regler (p, id, v);
     p.definirFormePerso ({ { 0, 0.2f, 0.5f }, { 0.4f, 0.9f, -0.3f }, { 1, 1, 0 } }, false);
 }
 } // namespace
@@ -131,7 +131,7 @@ TEST (Etat, EntreesMalformees)
     {
         SCOPED_TRACE (c.nom);
         MareloProcessor p;
-        regler (p, "quantite", 12);
+        essais::regler (p, "quantite", 12);
         p.definirFormePerso (marelo::pointsToutFaits (5), false);
         const auto formeAvant = formeDe (p);
 
