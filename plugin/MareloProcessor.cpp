@@ -121,8 +121,16 @@ juce::AudioProcessorEditor* MareloProcessor::createEditor()
 
 void MareloProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    // copyState flushes the parameter values into the tree under the tree's own lock.
-    if (const auto xml = arbre.copyState().createXml())
+    juce::ValueTree copie;
+    {
+        // The shape's text and the tree itself change only under the shape lock: the copy holds a
+        // whole shape, the one that goes with its parameters. copyState flushes the parameter values
+        // into the tree under the tree's own lock.
+        const juce::ScopedLock verrou (verrouForme);
+        copie = arbre.copyState();
+    }
+
+    if (const auto xml = copie.createXml())
         copyXmlToBinary (*xml, destination);
 }
 
@@ -134,11 +142,16 @@ void MareloProcessor::setStateInformation (const void* donnees, int taille)
 
     // A root written in another case is accepted, and saved again under the tree's own name.
     xml->setTagName (arbre.state.getType().toString());
-    arbre.replaceState (juce::ValueTree::fromXml (*xml));
+    const auto nouvel = juce::ValueTree::fromXml (*xml);
 
-    const auto texte = arbre.state.getProperty (proprieteForme).toString();
+    const auto texte = nouvel.getProperty (proprieteForme).toString();
     auto points = marelo::pointsDeTexte (texte.toStdString());
-    definirFormePerso (points ? std::move (*points) : marelo::pointsParDefaut(), false);
+    auto propres = marelo::nettoyerPoints (points ? std::move (*points) : marelo::pointsParDefaut());
+
+    // The new parameters and their shape arrive together: a save never sees one without the other.
+    const juce::ScopedLock verrou (verrouForme);
+    arbre.replaceState (nouvel);
+    installerForme (std::move (propres));
 }
 
 void MareloProcessor::definirFormePerso (std::vector<marelo::PointForme> points, bool prevenirHote)
@@ -146,14 +159,18 @@ void MareloProcessor::definirFormePerso (std::vector<marelo::PointForme> points,
     auto propres = marelo::nettoyerPoints (std::move (points));
     {
         const juce::ScopedLock verrou (verrouForme);
-        formePerso = propres;
-        moteur.definirTable (propres);
+        installerForme (std::move (propres));
     }
-
-    arbre.state.setProperty (proprieteForme, juce::String (marelo::texteDePoints (propres)), nullptr);
 
     if (prevenirHote)
         updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
+void MareloProcessor::installerForme (std::vector<marelo::PointForme> propres)
+{
+    moteur.definirTable (propres);
+    arbre.state.setProperty (proprieteForme, juce::String (marelo::texteDePoints (propres)), nullptr);
+    formePerso = std::move (propres);
 }
 
 marelo::FormePerso MareloProcessor::lireFormePerso() const

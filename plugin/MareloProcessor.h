@@ -75,6 +75,9 @@ public:
 private:
     static BusesProperties busesMarelo();
     void brancherMembre();
+    /** Makes a cleaned list the current shape: the list, the engine's table and the tree's text.
+        The caller holds verrouForme. */
+    void installerForme (std::vector<marelo::PointForme> propres);
 
     juce::AudioProcessorValueTreeState arbre;
     marelo::Moteur moteur;
@@ -85,7 +88,8 @@ private:
     /** The parameters' raw values, found by id once the tree exists. */
     const marelo::ValeursBrutes valeurs{ arbre };
 
-    /** Guards the current point list; also keeps table rebuilds from two threads apart. */
+    /** Guards the current point list, and the tree's shape text and root against a save that copies
+        them; also keeps table rebuilds from two threads apart. Never taken by the audio thread. */
     juce::CriticalSection verrouForme;
     std::vector<marelo::PointForme> formePerso;
 
