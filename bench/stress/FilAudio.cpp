@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
+#include <sys/resource.h>
 #include <thread>
 
 namespace marelo::stress
@@ -19,13 +19,28 @@ namespace
         return std::chrono::duration_cast<std::chrono::nanoseconds> (d).count();
     }
 
-    /** Time this thread has spent on a processor: tells its own work from the time others took. */
-    std::int64_t cpuDuFil() noexcept
+    struct Systeme
     {
-        timespec t{};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<std::int64_t> (t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+        std::int64_t fautes = 0, preemptions = 0;
+    };
+
+    /** Page faults and involuntary switches of this thread so far. */
+    Systeme systemeDuFil() noexcept
+    {
+        rusage u{};
+        getrusage (RUSAGE_THREAD, &u);
+        return { u.ru_minflt + u.ru_majflt, u.ru_nivcsw };
     }
+
+    /** A chain of a few thousand dependent multiply-adds: the same work every time. */
+    float calculTemoin (float x) noexcept
+    {
+        for (int i = 0; i < 4000; ++i)
+            x = x * 0.999f + 0.001f;
+        return x;
+    }
+
+    volatile float puitsTemoin = 0.5f;
 } // namespace
 
 FilAudio::FilAudio (std::vector<juce::AudioPluginInstance*> liste, const juce::AudioBuffer<float>& s,
@@ -36,7 +51,6 @@ FilAudio::FilAudio (std::vector<juce::AudioPluginInstance*> liste, const juce::A
     , reglages (r)
     , tete (rendu::Transport{}, r.taux)
     , blocs (instances.size())
-    , cpu (instances.size())
     , periodesPires (instances.size(), 0)
 {
     for (auto* instance : instances)
@@ -100,6 +114,7 @@ void FilAudio::jouer()
     const int n = reglages.tailleBloc;
     const int longueur = source.getNumSamples();
     const auto periodeNs = static_cast<std::int64_t> (n * 1e9 / reglages.taux);
+    const auto limiteLente = static_cast<std::int64_t> (partMaxEcheance * static_cast<double> (periodeNs));
     int lecture = 0;
 
     auto origine = Horloge::now();
@@ -122,8 +137,10 @@ void FilAudio::jouer()
             }
         }
 
+        const auto systemeAvant = systemeDuFil();
         const auto debutPeriode = Horloge::now();
         std::int64_t compteurPeriode = 0;
+        int lentes = 0;
         for (std::size_t i = 0; i < instances.size(); ++i)
         {
             auto& tampon = tampons[i];
@@ -132,13 +149,11 @@ void FilAudio::jouer()
             midi.clear();
 
             prendreTempsDuCompteur();
-            const auto cpuAvant = cpuDuFil();
             const auto avant = Horloge::now();
             definirInstance (static_cast<int> (i));
             instances[i]->processBlock (tampon, midi);
             definirInstance (-1);
             const auto apres = Horloge::now();
-            const auto cpuApres = cpuDuFil();
             const auto compteur = prendreTempsDuCompteur();
             const auto duree = ns (apres - avant) - compteur;
             compteurPeriode += compteur;
@@ -150,15 +165,28 @@ void FilAudio::jouer()
             }
             if (duree > blocs[i].maximum())
                 periodesPires[i] = k;
+            if (duree > limiteLente)
+                ++lentes;
             blocs[i].ajouter (duree);
-            cpu[i].ajouter (cpuApres - cpuAvant - compteur);
         }
 
         // Every block of the period must be done before the next period starts.
         const auto fin = Horloge::now();
+        puitsTemoin = calculTemoin (puitsTemoin);
+        const auto finTemoin = Horloge::now();
         if (k >= periodesAmorce)
         {
+            const auto systemeApres = systemeDuFil();
+            const auto fautes = systemeApres.fautes - systemeAvant.fautes;
+            const auto preemptions = systemeApres.preemptions - systemeAvant.preemptions;
+            lenteurs.fautes += fautes;
+            lenteurs.preemptions += preemptions;
+            lenteurs.lents += lentes;
+            lenteurs.avecFaute += fautes > 0 ? lentes : 0;
+            lenteurs.preemptes += preemptions > 0 ? lentes : 0;
+
             periode.ajouter (ns (fin - debutPeriode) - compteurPeriode);
+            temoin.ajouter (ns (finTemoin - fin));
             if (reglages.tempsReel && fin > debut + std::chrono::nanoseconds (periodeNs))
                 ++nbDepassements;
         }

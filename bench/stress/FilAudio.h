@@ -10,6 +10,9 @@
 
 namespace marelo::stress
 {
+/** Share of the deadline one instance's block may take: the target of every block. */
+inline constexpr double partMaxEcheance = 0.10;
+
 /** How the audio thread plays. */
 struct ReglagesFil
 {
@@ -54,12 +57,24 @@ public:
     /** Measures, to be read once the thread is fini. Block times leave out the time the counter
         spent taking stacks. */
     const Histogramme& tempsBloc (int instance) const { return blocs[static_cast<std::size_t> (instance)]; }
-    const Histogramme& tempsCpu (int instance) const { return cpu[static_cast<std::size_t> (instance)]; }
+    /** A fixed computation of a few microseconds run every period on the same thread: its spread is
+        the machine's, since nothing in it changes from one period to the next. */
+    const Histogramme& tempsTemoin() const noexcept { return temoin; }
     /** The first periods, played before the measures start: the first call of every function
         (lazy binding, thread-local storage, buffers growing) is not a block's usual cost. */
     static constexpr std::int64_t periodesAmorce = 8;
     /** Longest block of the first periods. */
     std::int64_t pireAmorce() const noexcept { return amorce; }
+
+    /** Blocks over the given share of the deadline, and how many of them ran in a period during
+        which the thread took a page fault or was preempted: what the system did, not the plug-in. */
+    struct BlocsLents
+    {
+        std::int64_t lents = 0, avecFaute = 0, preemptes = 0;
+        /** Page faults and involuntary switches of the whole run, after the first periods. */
+        std::int64_t fautes = 0, preemptions = 0;
+    };
+    const BlocsLents& blocsLents() const noexcept { return lenteurs; }
 
     /** Period during which an instance's longest block ran. */
     std::int64_t periodeDuPire (int instance) const
@@ -87,10 +102,11 @@ private:
     std::vector<juce::AudioBuffer<float>> tampons;
     juce::MidiBuffer midi;
 
-    std::vector<Histogramme> blocs, cpu;
+    std::vector<Histogramme> blocs;
     std::vector<std::int64_t> periodesPires;
-    Histogramme periode, reveil;
+    Histogramme periode, reveil, temoin;
     std::int64_t nbDepassements = 0, nbDecrochages = 0, nbPeriodes = 0, amorce = 0;
+    BlocsLents lenteurs;
 
     std::atomic<Etape> etapeCourante{ Etape::etalonnage };
     std::atomic<bool> feuVert{ false };

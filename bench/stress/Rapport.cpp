@@ -12,8 +12,6 @@ namespace marelo::stress
 {
 namespace
 {
-    /** Share of the deadline the worst block may take. */
-    constexpr double partMaxEcheance = 0.10;
 
     double us (std::int64_t ns)
     {
@@ -60,14 +58,12 @@ int ecrireRapport (std::ostream& s, const Resultats& r, const FilAudio& fil)
       << std::showpos << mo (r.memoireFin - r.memoireDebutCourse) << std::noshowpos << " Mio)\n\n";
 
     s << std::setprecision (1);
-    s << "inst   pire us  a (s)  % ech.  99,9% us  moy. us  pire CPU us  99,9% CPU  alloc.  liber.  verrous  "
-         "attentes\n";
+    s << "inst   pire us  a (s)  % ech.  99,9% us  moy. us   alloc.  liber.  verrous  attentes\n";
     std::int64_t pire = 0;
     int instancePire = 0;
     for (int i = 0; i < n; ++i)
     {
         const auto& b = fil.tempsBloc (i);
-        const auto& c = fil.tempsCpu (i);
         if (b.maximum() > pire)
         {
             pire = b.maximum();
@@ -76,8 +72,7 @@ int ecrireRapport (std::ostream& s, const Resultats& r, const FilAudio& fil)
         const double quand = static_cast<double> (fil.periodeDuPire (i)) * r.tailleBloc / r.taux;
         s << std::setw (4) << i + 1 << std::setw (10) << us (b.maximum()) << std::setw (7) << quand
           << std::setw (8) << 100.0 * static_cast<double> (b.maximum()) / echeanceNs << std::setw (10)
-          << us (b.quantile (0.999)) << std::setw (9) << b.moyenne() / 1000.0 << std::setw (13)
-          << us (c.maximum()) << std::setw (11) << us (c.quantile (0.999)) << std::setw (8)
+          << us (b.quantile (0.999)) << std::setw (9) << b.moyenne() / 1000.0 << std::setw (9)
           << compte (Sorte::allocation, i) << std::setw (8) << compte (Sorte::liberation, i) << std::setw (9)
           << compte (Sorte::verrou, i) << std::setw (10) << compte (Sorte::attente, i) << "\n";
     }
@@ -90,6 +85,15 @@ int ecrireRapport (std::ostream& s, const Resultats& r, const FilAudio& fil)
         s << "Echeances manquees : " << fil.depassements() << " ; reveil en retard : pire "
           << us (fil.retardReveil().maximum()) << " us, 99,9% " << us (fil.retardReveil().quantile (0.999))
           << " us ; periodes sautees apres un reveil tardif : " << fil.decrochages() << "\n";
+    const auto& temoin = fil.tempsTemoin();
+    s << "Calcul temoin (le meme a chaque periode, sur le fil audio) : moyenne " << temoin.moyenne() / 1000.0
+      << " us, 99,9% " << us (temoin.quantile (0.999)) << " us, pire " << us (temoin.maximum())
+      << " us : l'ecart est celui de la machine\n";
+    const auto& l = fil.blocsLents();
+    s << "Blocs au-dela de 10 % de l'echeance : " << l.lents << " (dont " << l.avecFaute
+      << " dans une periode ou le fil a pris une faute de page, " << l.preemptes
+      << " ou il a ete preempte) ; fautes de page du fil audio " << l.fautes << ", preemptions "
+      << l.preemptions << "\n";
     s << "Les " << FilAudio::periodesAmorce << " premieres periodes, hors mesures : pire bloc "
       << us (fil.pireAmorce()) << " us\n";
     s << "Hors instance, sur le fil audio : allocations " << compte (Sorte::allocation, -1)
@@ -149,9 +153,8 @@ int ecrireRapport (std::ostream& s, const Resultats& r, const FilAudio& fil)
     {
         std::ostringstream t;
         t << std::fixed << std::setprecision (1) << "pire bloc sous 10 % de l'echeance (" << limite / 1000.0
-          << " us) : " << us (pire) << " us, instance " << instancePire + 1
-          << " ; temps processeur de ses blocs au pire " << us (fil.tempsCpu (instancePire).maximum())
-          << " us";
+          << " us) : " << us (pire) << " us, instance " << instancePire + 1 << " ; calcul temoin au pire "
+          << us (fil.tempsTemoin().maximum()) << " us";
         ligneCible (s, static_cast<double> (pire) < limite, t.str());
     }
     ligneCible (s, r.pistesConnues == n,
