@@ -21,15 +21,15 @@ namespace
 
     struct Systeme
     {
-        std::int64_t fautes = 0, preemptions = 0;
+        std::int64_t fautes = 0, preemptions = 0, blocages = 0;
     };
 
-    /** Page faults and involuntary switches of this thread so far. */
+    /** Page faults, involuntary and voluntary switches of this thread so far. */
     Systeme systemeDuFil() noexcept
     {
         rusage u{};
         getrusage (RUSAGE_THREAD, &u);
-        return { u.ru_minflt + u.ru_majflt, u.ru_nivcsw };
+        return { u.ru_minflt + u.ru_majflt, u.ru_nivcsw, u.ru_nvcsw };
     }
 
     /** A chain of a few thousand dependent multiply-adds: the same work every time. */
@@ -179,7 +179,10 @@ void FilAudio::jouer()
             const auto systemeApres = systemeDuFil();
             const auto fautes = systemeApres.fautes - systemeAvant.fautes;
             const auto preemptions = systemeApres.preemptions - systemeAvant.preemptions;
+            const auto blocages = systemeApres.blocages - systemeAvant.blocages;
             lenteurs.fautes += fautes;
+            lenteurs.blocages += blocages;
+            lenteurs.bloques += blocages > 0 ? lentes : 0;
             lenteurs.preemptions += preemptions;
             lenteurs.lents += lentes;
             lenteurs.avecFaute += fautes > 0 ? lentes : 0;

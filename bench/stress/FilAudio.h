@@ -66,13 +66,14 @@ public:
     /** Longest block of the first periods. */
     std::int64_t pireAmorce() const noexcept { return amorce; }
 
-    /** Blocks over the given share of the deadline, and how many of them ran in a period during
-        which the thread took a page fault or was preempted: what the system did, not the plug-in. */
+    /** Blocks over the target share of the deadline, and how many of them ran in a period during
+        which the thread took a page fault, was preempted, or gave the processor up itself (it
+        waited for something: a lock the counters do not see, a futex). */
     struct BlocsLents
     {
-        std::int64_t lents = 0, avecFaute = 0, preemptes = 0;
-        /** Page faults and involuntary switches of the whole run, after the first periods. */
-        std::int64_t fautes = 0, preemptions = 0;
+        std::int64_t lents = 0, avecFaute = 0, preemptes = 0, bloques = 0;
+        /** Page faults, involuntary and voluntary switches of the whole run, after the first periods. */
+        std::int64_t fautes = 0, preemptions = 0, blocages = 0;
     };
     const BlocsLents& blocsLents() const noexcept { return lenteurs; }
 

@@ -91,9 +91,9 @@ int ecrireRapport (std::ostream& s, const Resultats& r, const FilAudio& fil)
       << " us : l'ecart est celui de la machine\n";
     const auto& l = fil.blocsLents();
     s << "Blocs au-dela de 10 % de l'echeance : " << l.lents << " (dont " << l.avecFaute
-      << " dans une periode ou le fil a pris une faute de page, " << l.preemptes
-      << " ou il a ete preempte) ; fautes de page du fil audio " << l.fautes << ", preemptions "
-      << l.preemptions << "\n";
+      << " dans une periode ou le fil a pris une faute de page, " << l.preemptes << " ou il a ete preempte, "
+      << l.bloques << " ou il a attendu de lui-meme) ; fil audio : fautes de page " << l.fautes
+      << ", preemptions " << l.preemptions << ", attentes hors mutex " << l.blocages << "\n";
     s << "Les " << FilAudio::periodesAmorce << " premieres periodes, hors mesures : pire bloc "
       << us (fil.pireAmorce()) << " us\n";
     s << "Hors instance, sur le fil audio : allocations " << compte (Sorte::allocation, -1)
