@@ -191,18 +191,26 @@ int executer (const juce::StringArray& arguments)
     // The calibration: what the thread did inside the module must have been counted.
     if (!attendreQue ([&] { return fil.etape() != FilAudio::Etape::etalonnage; }, 10000))
         return echec ("l'etalonnage du fil audio ne finit pas");
-    const auto allocationsModule = totalDansModule (Sorte::allocation);
+    // The state is written by the plug-in's own code, through the framework: both must be seen and
+    // told apart, or the report could not be trusted.
+    const auto sitesEtalonnage = lireSites (cheminModule());
+    std::uint64_t parProvenance[3] = {};
+    for (const auto& site : sitesEtalonnage)
+        if (site.sorte == Sorte::allocation)
+            parProvenance[static_cast<int> (site.provenance)] += site.nombre;
     const auto verrousModule = totalDansModule (Sorte::verrou) + totalDansModule (Sorte::attente);
     std::cout << "Etalonnage : allocations vues " << compte (Sorte::allocation, -1) << " hors instance, "
-              << allocationsModule << " par le module ; mutex vus par le module " << verrousModule
-              << std::endl;
-    if (compte (Sorte::allocation, -1) == 0 || allocationsModule == 0 || verrousModule == 0)
+              << parProvenance[static_cast<int> (Provenance::plugin)] << " par le code du plug-in, "
+              << parProvenance[static_cast<int> (Provenance::cadre)]
+              << " par le cadre ; mutex vus dans le module " << verrousModule << std::endl;
+    if (compte (Sorte::allocation, -1) == 0 || parProvenance[static_cast<int> (Provenance::plugin)] == 0 ||
+        verrousModule == 0)
     {
-        for (const auto& site : lireSites (cheminModule()))
+        for (const auto& site : sitesEtalonnage)
             std::cerr << nomSorte (site.sorte) << " " << site.nombre << " fois, "
                       << nomProvenance (site.provenance)
                       << (site.cadres.empty() ? std::string() : ", " + site.cadres.front()) << "\n";
-        return echec ("le comptage ne voit pas les appels faits dans le module");
+        return echec ("le comptage ne voit pas, ou ne reconnait pas, les appels faits dans le module");
     }
     remettreAZero();
 
