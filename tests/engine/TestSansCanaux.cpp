@@ -61,7 +61,7 @@ TEST (SansCanaux, ChaqueModeTourneSansToucherAuxCanaux)
             for (int debut = 0; debut < n; debut += bloc)
             {
                 const float* const lu[1] = { sc.data() + debut };
-                m.traiter (s.canaux, s.nb, lu, 1, bloc, r, {});
+                m.traiter (s.canaux, s.nb, lu, 1, std::min (bloc, n - debut), r, {}); // the last block is shorter
                 gainMin = std::min (gainMin, m.gainMin.load());
             }
 
