@@ -10,11 +10,6 @@
 
 namespace
 {
-juce::String utf8 (const char* texte)
-{
-    return juce::String (juce::CharPointer_UTF8 (texte));
-}
-
 /** A 1-pixel line filled as a rectangle, so it lands on whole pixels. */
 void filet (juce::Graphics& g, float x, float y, float w, float h)
 {
@@ -174,7 +169,8 @@ void MareloEditor::dessinerCourbe (juce::Graphics& g, juce::Rectangle<float> r)
     if (perso)
     {
         w -= juce::jmin (w, 128.0f); // the shapes button sits at the right end
-        g.drawText (utf8 ("glisse les points · double-clic : ajouter / enlever · petits ronds : arrondi"),
+        g.drawText (juce::String::fromUTF8 (
+                        "glisse les points · double-clic : ajouter / enlever · petits ronds : arrondi"),
                     geo.bandeau.withWidth (w), juce::Justification::centredLeft, true);
         return;
     }
@@ -184,8 +180,8 @@ void MareloEditor::dessinerCourbe (juce::Graphics& g, juce::Rectangle<float> r)
     auto vitesseTexte = juce::String (textesVitesse[iv]);
     if (valeur ("ternaire") > 0.5f)
         vitesseTexte << " ternaire";
-    const auto cycle =
-        sidechain ? utf8 ("un creux à chaque coup · durée ") + vitesseTexte : "un cycle = " + vitesseTexte;
+    const auto cycle = sidechain ? juce::String::fromUTF8 ("un creux à chaque coup · durée ") + vitesseTexte
+                                 : "un cycle = " + vitesseTexte;
     g.drawText (cycle, geo.bandeau.withWidth (w), juce::Justification::centredLeft, true);
     g.drawText ("volume " + texteVolume (lectures.gainAffiche) + " dB", geo.bandeau.withWidth (w),
                 juce::Justification::centredRight, false);
@@ -228,8 +224,8 @@ void MareloEditor::dessinerMarques (juce::Graphics& g, const Geometrie& geo, flo
     {
         g.setColour (p[9]);
         g.setFont (marelo::policeSans (12.5f, true));
-        g.drawText (utf8 ("monte la Quantité pour voir ta forme"), geo.trace, juce::Justification::centred,
-                    true);
+        g.drawText (juce::String::fromUTF8 ("monte la Quantité pour voir ta forme"), geo.trace,
+                    juce::Justification::centred, true);
     }
 }
 
@@ -265,7 +261,7 @@ void MareloEditor::dessinerJauge (juce::Graphics& g, const Geometrie& geo)
     g.setColour (p[10]);
     g.setFont (marelo::policeMono (9.0f));
     g.drawText (
-        utf8 ("entrée"),
+        juce::String::fromUTF8 ("entrée"),
         juce::Rectangle<float> (j.getCentreX() - 24.0f, geo.bandeau.getY(), 48.0f, geo.bandeau.getHeight()),
         juce::Justification::centred, true);
 }
@@ -273,7 +269,7 @@ void MareloEditor::dessinerJauge (juce::Graphics& g, const Geometrie& geo)
 juce::String MareloEditor::texteVolume (float gain)
 {
     if (!(gain > 0.001f))
-        return utf8 ("\xe2\x88\x92\xe2\x88\x9e");
+        return juce::String::fromUTF8 ("\xe2\x88\x92\xe2\x88\x9e");
     if (gain > 0.994f)
         return "0.0";
     return juce::String (20.0 * std::log10 (static_cast<double> (gain)), 1);

@@ -5,11 +5,6 @@
 
 namespace
 {
-juce::String utf8 (const char* texte)
-{
-    return juce::String (juce::CharPointer_UTF8 (texte));
-}
-
 /** The tempo as the status line shows it: whole tempos without decimals, others with one. */
 juce::String texteTempo (double bpm)
 {
@@ -71,11 +66,12 @@ void MareloEditor::lireProcesseur()
 juce::String MareloEditor::texteStatutPour (const Lectures& l, bool sidechain)
 {
     if (!sidechain)
-        return utf8 ("Calé sur le tempo du morceau : ") + texteTempo (l.tempoLu) + " BPM";
+        return juce::String::fromUTF8 ("Calé sur le tempo du morceau : ") + texteTempo (l.tempoLu) + " BPM";
     if (!l.lateralBranche)
-        return utf8 ("Rien de branché : dans ton logiciel, choisis la piste (kick ou autre) dans le menu "
-                     "« Side Chain » de Marelo.");
+        return juce::String::fromUTF8 (
+            "Rien de branché : dans ton logiciel, choisis la piste (kick ou autre) dans le menu "
+            "« Side Chain » de Marelo.");
     if (!(l.niveauLateral >= -90.0f))
-        return utf8 ("Entrée latérale branchée · en attente du son…");
-    return utf8 ("Piste reçue : chaque coup au-dessus du seuil lance un creux.");
+        return juce::String::fromUTF8 ("Entrée latérale branchée · en attente du son…");
+    return juce::String::fromUTF8 ("Piste reçue : chaque coup au-dessus du seuil lance un creux.");
 }

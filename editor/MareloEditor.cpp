@@ -15,14 +15,6 @@
 
 #include <cmath>
 
-namespace
-{
-juce::String utf8 (const char* texte)
-{
-    return juce::String (juce::CharPointer_UTF8 (texte));
-}
-} // namespace
-
 MareloEditor::MareloEditor (MareloProcessor& p)
     : AudioProcessorEditor (p)
     , processeur (p)
@@ -62,8 +54,8 @@ void MareloEditor::creerControles()
     auto& arbre = processeur.getArbre();
 
     // Created in stacking order: later controls lie on top of earlier ones.
-    quantite =
-        std::make_unique<Bouton> (arbre, "quantite", utf8 ("Quantité"), "la profondeur du creux", " %");
+    quantite = std::make_unique<Bouton> (arbre, "quantite", juce::String::fromUTF8 ("Quantité"),
+                                         "la profondeur du creux", " %");
     quantite->texteValeur = [] (double v) { return texteQuantite (v); };
     addAndMakeVisible (*quantite);
 
@@ -72,26 +64,26 @@ void MareloEditor::creerControles()
 
     vitesse = std::make_unique<Segments> (parametre ("vitesse"),
                                           juce::StringArray{ "1/1", "1/2", "1/4", "1/8", "1/16" });
-    vitesse->setTooltip (
-        utf8 ("La longueur d'un creux : 1/4 = une noire (un creux à chaque temps), 1/8 = une croche…"));
+    vitesse->setTooltip (juce::String::fromUTF8 (
+        "La longueur d'un creux : 1/4 = une noire (un creux à chaque temps), 1/8 = une croche…"));
     addAndMakeVisible (*vitesse);
 
     ternaire = std::make_unique<Interrupteur> (parametre ("ternaire"), "Ternaire");
-    ternaire->setTooltip (utf8 ("En triolets : trois creux là où il y en avait deux"));
+    ternaire->setTooltip (juce::String::fromUTF8 ("En triolets : trois creux là où il y en avait deux"));
     addAndMakeVisible (*ternaire);
 
     ecoute = std::make_unique<Segments> (parametre ("ecoute"), juce::StringArray{ "Kick", "Autre" },
                                          [this] { repaint(); });
-    ecoute->setTooltip (
-        utf8 ("Ce que Marelo écoute sur la piste branchée. Kick : seulement son grave (un kick, même "
-              "noyé dans une batterie). Autre : tout le son (caisse claire, voix, n'importe quel "
-              "instrument)."));
+    ecoute->setTooltip (juce::String::fromUTF8 (
+        "Ce que Marelo écoute sur la piste branchée. Kick : seulement son grave (un kick, même "
+        "noyé dans une batterie). Autre : tout le son (caisse claire, voix, n'importe quel "
+        "instrument)."));
     addAndMakeVisible (*ecoute);
 
     zone = std::make_unique<Zone> (parametre ("bas"), parametre ("haut"));
-    zone->setTooltip (
-        utf8 ("La bande qui se creuse : glisse ses deux bords (ou son milieu pour la déplacer). Un "
-              "bord poussé au bout = jusqu'au bout du son. Le reste du son n'est pas touché."));
+    zone->setTooltip (juce::String::fromUTF8 (
+        "La bande qui se creuse : glisse ses deux bords (ou son milieu pour la déplacer). Un "
+        "bord poussé au bout = jusqu'au bout du son. Le reste du son n'est pas touché."));
     zone->surClicInactif = [this]
     {
         // One complete gesture through the selector's attachment; its change activates the zone.
@@ -102,31 +94,31 @@ void MareloEditor::creerControles()
 
     bande = std::make_unique<Segments> (parametre ("bande"), juce::StringArray{ "Tout le son", "Une bande" },
                                         [this] { rafraichirControles(); });
-    bande->setTooltip (
-        utf8 ("Tout le son se creuse, ou seulement une bande de fréquences (par exemple le grave : "
-              "la basse laisse la place au kick, le reste ne bouge pas)"));
+    bande->setTooltip (juce::String::fromUTF8 (
+        "Tout le son se creuse, ou seulement une bande de fréquences (par exemple le grave : "
+        "la basse laisse la place au kick, le reste ne bouge pas)"));
     addAndMakeVisible (*bande);
 
     mesFormes = std::make_unique<Pilule> ("Mes formes");
-    mesFormes->setTooltip (
-        utf8 ("Enregistre ta forme pour la retrouver dans tous tes projets, recharge-en une, "
-              "ou repars d'une forme toute faite"));
+    mesFormes->setTooltip (juce::String::fromUTF8 (
+        "Enregistre ta forme pour la retrouver dans tous tes projets, recharge-en une, "
+        "ou repars d'une forme toute faite"));
     mesFormes->surClic = [this] { marelo::formes::menuFormes (*this); };
     addChildComponent (*mesFormes);
 
     formes = std::make_unique<Formes> (parametre ("forme"));
-    formes->setTooltip (
-        utf8 ("La forme du creux : la façon dont le son revient. « Perso » : dessine la tienne "
-              "directement sur la courbe."));
+    formes->setTooltip (juce::String::fromUTF8 (
+        "La forme du creux : la façon dont le son revient. « Perso » : dessine la tienne "
+        "directement sur la courbe."));
     formes->surChangement = [this] { rafraichirControles(); };
     formes->fournisseurForme = [this] { return processeur.lireFormePerso(); };
     addAndMakeVisible (*formes);
 
     mode = std::make_unique<Segments> (parametre ("mode"), juce::StringArray{ "Tempo", "Sidechain" },
                                        [this] { rafraichirControles(); });
-    mode->setTooltip (
-        utf8 ("Tempo : l'effet suit le tempo du morceau. Sidechain : chaque coup de la piste "
-              "branchée sur l'entrée latérale (ton kick, ou un autre instrument) lance un creux."));
+    mode->setTooltip (juce::String::fromUTF8 (
+        "Tempo : l'effet suit le tempo du morceau. Sidechain : chaque coup de la piste "
+        "branchée sur l'entrée latérale (ton kick, ou un autre instrument) lance un creux."));
     addAndMakeVisible (*mode);
     rafraichirControles();
 
@@ -158,7 +150,7 @@ juce::String MareloEditor::texteQuantite (double v)
     else
         queue = "rien";
 
-    return juce::String (n) + utf8 (" %  \xc2\xb7  ") + queue;
+    return juce::String (n) + juce::String::fromUTF8 (" %  \xc2\xb7  ") + queue;
 }
 
 bool MareloEditor::estSidechain() const

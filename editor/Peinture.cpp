@@ -10,11 +10,6 @@
 
 namespace
 {
-juce::String utf8 (const char* texte)
-{
-    return juce::String (juce::CharPointer_UTF8 (texte));
-}
-
 /** The colour with its alpha multiplied, rounded and limited to 255. */
 juce::Colour alphaMultiplie (juce::Colour c, float facteur)
 {
@@ -35,8 +30,9 @@ void MareloEditor::paint (juce::Graphics& g)
 
     // The subtitle is left out entirely when it does not fit before the mode selector.
     {
-        const auto texte = estSidechain() ? utf8 ("l'effet sidechain lancé par une autre piste")
-                                          : utf8 ("l'effet sidechain calé sur ton tempo");
+        const auto texte = estSidechain()
+                               ? juce::String::fromUTF8 ("l'effet sidechain lancé par une autre piste")
+                               : juce::String::fromUTF8 ("l'effet sidechain calé sur ton tempo");
         const auto police = marelo::policeSans (12.0f);
         int L = zoneEntete.getX() + 119;
         int largeur = juce::jmax (zoneEntete.getWidth() - 119, 0);
@@ -65,18 +61,19 @@ void MareloEditor::peindreTextes (juce::Graphics& g)
 
     g.setColour (sombre[10]);
     g.setFont (marelo::policeSans (10.5f, true));
-    g.drawText (sidechain ? utf8 ("DURÉE DU CREUX") : juce::String ("VITESSE"), zoneTitreVitesse,
-                juce::Justification::centred, true);
+    g.drawText (sidechain ? juce::String::fromUTF8 ("DURÉE DU CREUX") : juce::String ("VITESSE"),
+                zoneTitreVitesse, juce::Justification::centred, true);
 
     // The trigger texts fade with the trigger selector, which only matters in Sidechain mode.
     const auto couleurDeclenche = alphaMultiplie (sombre[10], sidechain ? 1.0f : 0.32f);
     g.setColour (couleurDeclenche);
-    g.drawText (utf8 ("DÉCLENCHÉ PAR"), zoneTitreDeclenche, juce::Justification::centred, true);
+    g.drawText (juce::String::fromUTF8 ("DÉCLENCHÉ PAR"), zoneTitreDeclenche, juce::Justification::centred,
+                true);
 
     g.setFont (marelo::policeSans (10.5f));
     const bool autre = ecoute != nullptr && ecoute->getSelection() == 1;
-    g.drawFittedText (autre ? utf8 ("un autre instrument :\nMarelo écoute tout le son")
-                            : utf8 ("un kick :\nMarelo n'écoute que le grave"),
+    g.drawFittedText (autre ? juce::String::fromUTF8 ("un autre instrument :\nMarelo écoute tout le son")
+                            : juce::String::fromUTF8 ("un kick :\nMarelo n'écoute que le grave"),
                       zoneLegende, juce::Justification::centredTop, 2, 0.8f);
 
     const bool alerte = sidechain && !lectures.lateralBranche;

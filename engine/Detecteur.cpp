@@ -17,9 +17,7 @@ void Detecteur::preparer (double fe)
     fe_ = fe;
     for (std::size_t c = 0; c < 2; ++c)
     {
-        filtresBas_[c] = {};
         filtresBas_[c].concevoirPasseBas (200.0, fe);
-        filtresHauts_[c] = {};
         filtresHauts_[c].concevoirPasseHaut (1500.0, fe);
     }
 
@@ -30,13 +28,27 @@ void Detecteur::preparer (double fe)
     premiereMs_ = std::max (1, arrondi (0.001 * fe));
     delaiDeclenchement_ = std::max (0, arrondi (0.002 * fe));
 
+    historique_.assign (static_cast<std::size_t> (std::max (1, arrondi (0.01 * fe))), 0.0f);
+    fenetre_.assign (static_cast<std::size_t> (longueurEnergie_), 0.0f);
+    reprendre();
+    mesure_ = 0.0f;
+}
+
+void Detecteur::reprendre() noexcept
+{
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        filtresBas_[c].effacer();
+        filtresHauts_[c].effacer();
+    }
+
     enveloppe_ = 0.0f;
     maintien_ = 0;
     arme_ = true;
     picDepuisCoup_ = 0.0f;
     minDepuisArmement_ = 0.0f;
     depuisCoup_ = std::int64_t{ 1 } << 30;
-    historique_.assign (static_cast<std::size_t> (std::max (1, arrondi (0.01 * fe))), 0.0f);
+    std::fill (historique_.begin(), historique_.end(), 0.0f);
     posHistorique_ = 0;
 
     pics_.fill (0.0f);
@@ -45,7 +57,7 @@ void Detecteur::preparer (double fe)
     dansMs_ = 0;
     reference_ = 0.0f;
 
-    fenetre_.assign (static_cast<std::size_t> (longueurEnergie_), 0.0f);
+    std::fill (fenetre_.begin(), fenetre_.end(), 0.0f);
     posFenetre_ = 0;
     sommeEnergie_ = 0.0f;
     verification_ = -1;
@@ -54,8 +66,19 @@ void Detecteur::preparer (double fe)
     energieHaute_ = 0.0f;
     compteHaut_ = 0;
 
-    mesure_ = 0.0f;
     creteBloc_ = 0.0f;
+}
+
+void Detecteur::assainir() noexcept
+{
+    // NaN and infinity spread to the filter states and the energy sum, which then never come back;
+    // every listened level passes through the block peak. A handful of words, once per pass.
+    double etats = sommeEnergie_;
+    for (std::size_t c = 0; c < 2; ++c)
+        etats += filtresBas_[c].s1 + filtresBas_[c].s2 + filtresHauts_[c].s1 + filtresHauts_[c].s2;
+    if (creteBloc_ <= niveauAberrant && std::isfinite (etats))
+        return;
+    reprendre();
 }
 
 void Detecteur::debutBloc (float seuilDb, bool ecouteAutre) noexcept

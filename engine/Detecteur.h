@@ -50,6 +50,17 @@ public:
         (-100 below 0.00001). */
     float finBloc() noexcept;
 
+    /** Once per pass, after its samples: when a non-finite or absurdly loud side-chain sample got
+        into the filters, the envelope or the energy sum, starts listening afresh (as after
+        preparer, keeping the level meter), so that the next hits are heard. A NaN would otherwise
+        stay in the filters and the running sum for good, and an infinite level in the envelope.
+        Ordinary audio never triggers it. */
+    void assainir() noexcept;
+
+    /** Listened level beyond which a sample can only be a fault upstream: 60 dB above full scale.
+        Below it the float energy sum keeps its precision for the ordinary levels that follow. */
+    static constexpr float niveauAberrant = 1000.0f;
+
 private:
     static constexpr std::size_t taillePics = 48;
 
@@ -104,6 +115,7 @@ private:
     std::array<float, maxPasse> ecoute_{}, aigu_{};
 
     void finMilliseconde() noexcept;
+    void reprendre() noexcept;
 };
 
 inline int Detecteur::echantillon (int j) noexcept

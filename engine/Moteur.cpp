@@ -76,7 +76,8 @@ void Moteur::definirTable (const std::vector<PointForme>& points)
 void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* const* sidechain,
                       int nbSidechain, int nbEchantillons, const Reglages& r, const Hote& hote) noexcept
 {
-    const int nbCanaux = std::clamp (nbPrincipaux, 0, 2);
+    // Without main channels (none given, or a null list) the clock, detector and read-outs still run.
+    const int nbCanaux = principaux != nullptr ? std::clamp (nbPrincipaux, 0, 2) : 0;
     const int nbSc = sidechain != nullptr ? std::clamp (nbSidechain, 0, 2) : 0;
 
     const float profondeur = std::clamp (r.quantite / 100.0f, 0.0f, 1.0f);
@@ -133,6 +134,9 @@ void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* c
     // lets an idle engine pass audio bit for bit. The window covers the stall up to well above
     // 384 kHz.
     if (gainLisse_ > 0.99998f && gainLisse_ < 1.00002f)
+        gainLisse_ = 1.0f;
+    // Only a non-finite depth from the host can get here; the next block starts from no dip.
+    else if (!std::isfinite (gainLisse_))
         gainLisse_ = 1.0f;
 
     gainMin.store (passe.minimum);
@@ -212,6 +216,8 @@ void Moteur::gainsSidechain (Passe& passe) noexcept
     compteAReboursCreux_ = compteARebours;
     gainLisse_ = gain;
     passe.minimum = minimum;
+
+    detecteur_.assainir();
 }
 
 void Moteur::retarder (float* canal, std::vector<float>& ligne, float* retardes, int nb) noexcept
@@ -230,7 +236,7 @@ void Moteur::retarder (float* canal, std::vector<float>& ligne, float* retardes,
 
 void Moteur::appliquer (float* const* canaux, int nbCanaux, int debut, int nb) noexcept
 {
-    if (separateur_.actif())
+    if (separateur_.actif() && nbCanaux > 0)
     {
         float* const g = canaux[0] + debut;
         retarder (g, lignes_[0], retardes_[0].data(), nb);
@@ -248,6 +254,7 @@ void Moteur::appliquer (float* const* canaux, int nbCanaux, int debut, int nb) n
                 g[j] = separateur_.traiter (0, retardes_[0][u], gains_[u]);
             }
         }
+        separateur_.assainir();
         return;
     }
 

@@ -58,8 +58,9 @@ public:
         allocate; not to be called while traiter runs. */
     void preparer (double frequenceEchantillonnage);
 
-    /** Processes one block in place on the main channels (first two used) and listens to the
-        side-chain channels (first two used; none when `sidechain` is null or `nbSidechain` is 0).
+    /** Processes one block in place on the main channels (first two used; none when `principaux`
+        is null or `nbPrincipaux` is 0) and listens to the side-chain channels (first two used; none
+        when `sidechain` is null or `nbSidechain` is 0).
         Audio thread only; needs a prior preparer. */
     void traiter (float* const* principaux, int nbPrincipaux, const float* const* sidechain, int nbSidechain,
                   int nbEchantillons, const Reglages& reglages, const Hote& hote) noexcept;

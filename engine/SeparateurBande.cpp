@@ -1,5 +1,6 @@
 #include "SeparateurBande.h"
 
+#include "BordsBande.h"
 #include "Paire.h"
 
 #include <algorithm>
@@ -19,14 +20,16 @@ void SeparateurBande::preparer (double fe) noexcept
 
 void SeparateurBande::debutBloc (bool bande, float basHz, float hautHz) noexcept
 {
-    basActif_ = bande && basHz > 20.5f;
-    hautActif_ = bande && hautHz < 19900.0f;
+    basActif_ = bande && !bords::basOuvert (basHz);
+    hautActif_ = bande && !bords::hautOuvert (hautHz);
 
     if (basActif_ || hautActif_)
     {
-        const double bas = std::min (std::max (static_cast<double> (basHz), 20.0), 10000.0);
-        const double haut =
-            std::min (std::max (static_cast<double> (hautHz), basActif_ ? 2.0 * bas : 40.0), 20000.0);
+        constexpr double basMin = bords::basMin, basMax = bords::basMax;
+        constexpr double hautMin = bords::hautMin, hautMax = bords::hautMax;
+        const double bas = std::min (std::max (static_cast<double> (basHz), basMin), basMax);
+        const double haut = std::min (
+            std::max (static_cast<double> (hautHz), basActif_ ? bords::rapportMin * bas : hautMin), hautMax);
 
         if (std::fabs (bas - dernierBas_) > 0.01 || std::fabs (haut - dernierHaut_) > 0.01)
             concevoir (bas, haut);
@@ -126,6 +129,18 @@ void SeparateurBande::traiterStereo (const float* entreeG, const float* entreeD,
         separer<true, false> (g, d, entreeG, entreeD, sortieG, sortieD, gains, nb);
     else if (hautActif_)
         separer<false, true> (g, d, entreeG, entreeD, sortieG, sortieD, gains, nb);
+}
+
+void SeparateurBande::assainir() noexcept
+{
+    for (auto& canal : sections_)
+    {
+        double somme = 0.0;
+        for (const Biquad& b : canal)
+            somme += std::fabs (b.s1) + std::fabs (b.s2);
+        if (!(somme <= etatsAberrants)) // also true for NaN
+            effacer (canal, 0, nbSections - 1);
+    }
 }
 
 void SeparateurBande::effacer (Sections& s, int premiere, int derniere) noexcept

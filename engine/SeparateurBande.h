@@ -52,6 +52,16 @@ public:
     void traiterStereo (const float* entreeG, const float* entreeD, float* sortieG, float* sortieD,
                         const float* gains, int nb) noexcept;
 
+    /** Once per pass, after its samples: clears the sections of a channel whose states went
+        non-finite or absurdly large, which only a faulty input (NaN, infinity, a sample far above
+        full scale) can cause. A NaN would otherwise stay in the recursive states for good, and a
+        huge sample would ring at that scale for up to a second. */
+    void assainir() noexcept;
+
+    /** Sum of a channel's state magnitudes beyond which the states are a fault: audio keeps it
+        near twenty times its peak, so only a signal some 90 dB above full scale gets there. */
+    static constexpr double etatsAberrants = 1.0e6;
+
 private:
     using Sections = std::array<Biquad, nbSections>;
 

@@ -6,8 +6,7 @@
 namespace solvane::reseau
 {
 Chef::Client::Client (Chef& c)
-    : Liaison (true)
-    , chef (c)
+    : chef (c)
 {
 }
 

@@ -117,9 +117,8 @@ private:
 };
 
 //==============================================================================
-Liaison::Liaison (bool rappelsSurFilMessages)
-    : surFilMessages (rappelsSurFilMessages)
-    , garde (std::make_shared<Garde> (*this))
+Liaison::Liaison()
+    : garde (std::make_shared<Garde> (*this))
     , lecteur (std::make_unique<Lecteur> (*this))
 {
 }
@@ -214,10 +213,7 @@ int Liaison::poigneeBrute() const noexcept
 //==============================================================================
 void Liaison::appeler (std::function<void (Liaison&)> rappel)
 {
-    if (surFilMessages)
-        juce::MessageManager::callAsync ([g = garde, r = std::move (rappel)] { g->siSur (r); });
-    else
-        garde->siSur (rappel);
+    juce::MessageManager::callAsync ([g = garde, r = std::move (rappel)] { g->siSur (r); });
 }
 
 void Liaison::signalerPerte()

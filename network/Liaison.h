@@ -9,8 +9,8 @@ namespace solvane::reseau
 {
 /**
     One framed connection over a TCP socket, with the same shape as the framework's inter-process
-    connection (connection made, connection lost, message received, optionally on the message thread)
-    and the same frames, but mended where that class fails a plug-in:
+    connection (connection made, connection lost, message received, all called on the message
+    thread) and the same frames, but mended where that class fails a plug-in:
 
     - an announced length above tailleMaxCharge is handled like a wrong marker: nothing is allocated,
       no message is delivered any more on this connection;
@@ -29,7 +29,7 @@ public:
     /** A send blocked this long (a peer that no longer reads) counts as a failed send. */
     static constexpr int delaiEnvoiMs = 500;
 
-    explicit Liaison (bool rappelsSurFilMessages);
+    Liaison();
     virtual ~Liaison();
 
     /** Opens a TCP connection (non-blocking connect, then at most delaiMs for it to complete).
@@ -57,7 +57,7 @@ public:
     int poigneeBrute() const noexcept;
 
 protected:
-    /** The connection was made (on the message thread when rappelsSurFilMessages). */
+    /** The connection was made. */
     virtual void connectionMade() = 0;
     /** The peer closed, reading failed, or a send failed. Reported once. */
     virtual void connectionLost() = 0;
@@ -72,7 +72,6 @@ private:
     void signalerPerte();
     void appeler (std::function<void (Liaison&)> rappel);
 
-    const bool surFilMessages;
     std::shared_ptr<Garde> garde;
     std::unique_ptr<Lecteur> lecteur;
 

@@ -41,8 +41,14 @@ void reglerNormalise (juce::RangedAudioParameter* parametre, float valeur)
     if (parametre == nullptr || std::isnan (valeur))
         return;
 
+    // The host is told the value the parameter keeps once snapped to its steps: the host plays it
+    // back into the next audio block, where the framework's wrapper sets again, from the audio
+    // thread and under the listeners' locks, any value that differs from the parameter's own.
+    const float legale =
+        parametre->convertTo0to1 (parametre->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, valeur)));
+
     parametre->beginChangeGesture();
-    parametre->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, valeur));
+    parametre->setValueNotifyingHost (legale);
     parametre->endChangeGesture();
 }
 

@@ -17,8 +17,7 @@ namespace
 
 //==============================================================================
 Membre::Connexion::Connexion (Membre& m)
-    : Liaison (m.rappelsSurFilMessages)
-    , membre (m)
+    : membre (m)
 {
 }
 

@@ -75,7 +75,6 @@ private:
 
     juce::String logiciel;
     const juce::String produit, role, version;
-    const bool rappelsSurFilMessages = true;
     const juce::String identite;
 
     std::unique_ptr<Connexion> connexion;

@@ -6,25 +6,11 @@
 
 #include "TexteForme.h"
 
-#include <cmath>
-
 namespace
 {
 bool monoOuStereo (const juce::AudioChannelSet& set)
 {
     return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
-}
-
-/** Rounds a choice's raw value half away from zero; a value that is not a number counts as 0. */
-int indexDe (float brut) noexcept
-{
-    return std::isfinite (brut) ? static_cast<int> (std::lround (juce::jlimit (-1000.0f, 1000.0f, brut))) : 0;
-}
-
-/** A raw float value, or the fallback when it is not a finite number (so NaN never reaches the audio). */
-float finiOu (float brut, float repli) noexcept
-{
-    return std::isfinite (brut) ? brut : repli;
 }
 
 constexpr const char* proprieteForme = "formePerso";
@@ -53,9 +39,6 @@ MareloProcessor::MareloProcessor()
     : AudioProcessor (busesMarelo())
     , arbre (*this, nullptr, "MARELO", marelo::creerDisposition())
 {
-    for (size_t i = 0; i < marelo::ids::tous.size(); ++i)
-        valeurs[i] = arbre.getRawParameterValue (marelo::ids::tous[i]);
-
     definirFormePerso (marelo::pointsParDefaut(), false);
 
     brancherMembre();
@@ -137,24 +120,9 @@ void MareloProcessor::processBlock (juce::AudioBuffer<float>& tampon, juce::Midi
     bpmHote.store (hote.bpm);
     hoteEnLecture.store (hote.positionConnue && hote.enLecture);
 
-    auto brut = [this] (size_t i) { return valeurs[i]->load (std::memory_order_relaxed); };
-    marelo::Moteur::Reglages r;
-    r.quantite = finiOu (brut (0), r.quantite);
-    r.forme = indexDe (brut (1));
-    r.vitesse = indexDe (brut (2));
-    r.ternaire = brut (3) > 0.5f;
-    r.modeSidechain = brut (4) > 0.5f;
-    r.seuil = finiOu (brut (5), r.seuil);
-    r.ecouteAutre = brut (6) > 0.5f;
-    r.bande = brut (7) > 0.5f;
-    r.bas = finiOu (brut (8), r.bas);
-    r.haut = finiOu (brut (9), r.haut);
-
-    if (nbPrincipaux < 1)
-        return;
-
+    // A buffer without channels still runs the engine: its clock, detector and read-outs go on.
     moteur.traiter (tampon.getArrayOfWritePointers(), nbPrincipaux, sidechain, nbSidechain,
-                    tampon.getNumSamples(), r, hote);
+                    tampon.getNumSamples(), valeurs.reglages(), hote);
 }
 
 juce::AudioProcessorEditor* MareloProcessor::createEditor()
@@ -164,8 +132,16 @@ juce::AudioProcessorEditor* MareloProcessor::createEditor()
 
 void MareloProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    // copyState flushes the parameter values into the tree under the tree's own lock.
-    if (const auto xml = arbre.copyState().createXml())
+    juce::ValueTree copie;
+    {
+        // The shape's text and the tree itself change only under the shape lock: the copy holds a
+        // whole shape, the one that goes with its parameters. copyState flushes the parameter values
+        // into the tree under the tree's own lock.
+        const juce::ScopedLock verrou (verrouForme);
+        copie = arbre.copyState();
+    }
+
+    if (const auto xml = copie.createXml())
         copyXmlToBinary (*xml, destination);
 }
 
@@ -177,16 +153,20 @@ void MareloProcessor::setStateInformation (const void* donnees, int taille)
 
     // A root written in another case is accepted, and saved again under the tree's own name.
     xml->setTagName (arbre.state.getType().toString());
-    auto lu = juce::ValueTree::fromXml (*xml);
-    if (marelo::repeteUnePropriete (lu))
+    auto nouvel = juce::ValueTree::fromXml (*xml);
+    if (marelo::repeteUnePropriete (nouvel))
         return;
 
-    oublierValeursNaN (lu);
-    arbre.replaceState (lu);
+    oublierValeursNaN (nouvel);
 
-    const auto texte = arbre.state.getProperty (proprieteForme).toString();
+    const auto texte = nouvel.getProperty (proprieteForme).toString();
     auto points = marelo::pointsDeTexte (texte.toStdString());
-    definirFormePerso (points ? std::move (*points) : marelo::pointsParDefaut(), false);
+    auto propres = marelo::nettoyerPoints (points ? std::move (*points) : marelo::pointsParDefaut());
+
+    // The new parameters and their shape arrive together: a save never sees one without the other.
+    const juce::ScopedLock verrou (verrouForme);
+    arbre.replaceState (nouvel);
+    installerForme (std::move (propres));
 }
 
 void MareloProcessor::definirFormePerso (std::vector<marelo::PointForme> points, bool prevenirHote)
@@ -194,14 +174,18 @@ void MareloProcessor::definirFormePerso (std::vector<marelo::PointForme> points,
     auto propres = marelo::nettoyerPoints (std::move (points));
     {
         const juce::ScopedLock verrou (verrouForme);
-        formePerso = propres;
-        moteur.definirTable (propres);
+        installerForme (std::move (propres));
     }
-
-    arbre.state.setProperty (proprieteForme, juce::String (marelo::texteDePoints (propres)), nullptr);
 
     if (prevenirHote)
         updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
+void MareloProcessor::installerForme (std::vector<marelo::PointForme> propres)
+{
+    moteur.definirTable (propres);
+    arbre.state.setProperty (proprieteForme, juce::String (marelo::texteDePoints (propres)), nullptr);
+    formePerso = std::move (propres);
 }
 
 marelo::FormePerso MareloProcessor::lireFormePerso() const

@@ -4,10 +4,10 @@
 #include "Membre.h"
 #include "Moteur.h"
 #include "Parametres.h"
+#include "ValeursBrutes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 
 /** The plug-in's audio processor: identity, buses, parameters, block processing through the dip
@@ -75,6 +75,9 @@ public:
 private:
     static BusesProperties busesMarelo();
     void brancherMembre();
+    /** Makes a cleaned list the current shape: the list, the engine's table and the tree's text.
+        The caller holds verrouForme. */
+    void installerForme (std::vector<marelo::PointForme> propres);
 
     juce::AudioProcessorValueTreeState arbre;
     marelo::Moteur moteur;
@@ -82,10 +85,11 @@ private:
         parameter hooks before the parameters go. */
     solvane::reseau::Membre membre{ "Marelo", "plugin", "1.0.0" };
 
-    /** Raw plain values, looked up once so the audio thread never searches by id. */
-    std::array<std::atomic<float>*, marelo::ids::tous.size()> valeurs{};
+    /** The parameters' raw values, found by id once the tree exists. */
+    const marelo::ValeursBrutes valeurs{ arbre };
 
-    /** Guards the current point list; also keeps table rebuilds from two threads apart. */
+    /** Guards the current point list, and the tree's shape text and root against a save that copies
+        them; also keeps table rebuilds from two threads apart. Never taken by the audio thread. */
     juce::CriticalSection verrouForme;
     std::vector<marelo::PointForme> formePerso;
 

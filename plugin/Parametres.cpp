@@ -1,5 +1,7 @@
 #include "Parametres.h"
 
+#include "BordsBande.h"
+
 #include <cmath>
 
 namespace marelo
@@ -100,8 +102,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout creerDisposition()
     disposition.add (frequence (ids::bas,
                                 juce::CharPointer_UTF8 ("Bande : d\xc3\xa9"
                                                         "but"),
-                                20.0f, 10000.0f, 20.0f));
-    disposition.add (frequence (ids::haut, "Bande : fin", 40.0f, 20000.0f, 150.0f));
+                                bords::basMin, bords::basMax, bords::basMin));
+    disposition.add (frequence (ids::haut, "Bande : fin", bords::hautMin, bords::hautMax, 150.0f));
 
     return disposition;
 }

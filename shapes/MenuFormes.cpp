@@ -11,19 +11,13 @@ namespace marelo::formes
 {
 namespace
 {
-    juce::String utf8 (const char* texte)
-    {
-        return juce::String (juce::CharPointer_UTF8 (texte));
-    }
-
     /** The ready-made shapes carry the built-in shapes' names, as the "forme" parameter lists them. */
     juce::StringArray nomsToutFaitsDe (MareloEditor& editeur)
     {
         juce::StringArray noms;
-        if (auto* forme = dynamic_cast<juce::AudioParameterChoice*> (
-                editeur.getProcesseur().getArbre().getParameter ("forme")))
-            for (int k = 0; k < nombreToutFaits && k < forme->choices.size(); ++k)
-                noms.add (forme->choices[k]);
+        if (auto* forme = editeur.getProcesseur().getArbre().getParameter ("forme"))
+            noms = forme->getAllValueStrings();
+        noms.removeRange (nombreToutFaits, noms.size());
         return noms;
     }
 
@@ -38,7 +32,7 @@ juce::PopupMenu construireMenu (const std::vector<juce::File>& fichiers,
 {
     juce::PopupMenu menu;
     menu.addSectionHeader ("Mes formes");
-    menu.addItem (idEnregistrer, utf8 ("Enregistrer cette forme…"));
+    menu.addItem (idEnregistrer, juce::String::fromUTF8 ("Enregistrer cette forme…"));
 
     if (!fichiers.empty())
     {
@@ -51,14 +45,14 @@ juce::PopupMenu construireMenu (const std::vector<juce::File>& fichiers,
     juce::PopupMenu toutFaits;
     for (int k = 0; k < nomsToutFaits.size(); ++k)
         toutFaits.addItem (idToutFait + k, nomsToutFaits[k]);
-    menu.addSubMenu (utf8 ("Repartir d'une forme toute faite"), toutFaits);
+    menu.addSubMenu (juce::String::fromUTF8 ("Repartir d'une forme toute faite"), toutFaits);
 
     if (!fichiers.empty())
     {
         juce::PopupMenu corbeille;
         for (size_t i = 0; i < fichiers.size(); ++i)
             corbeille.addItem (idCorbeille + static_cast<int> (i), fichiers[i].getFileNameWithoutExtension());
-        menu.addSubMenu (utf8 ("Mettre une forme à la corbeille"), corbeille);
+        menu.addSubMenu (juce::String::fromUTF8 ("Mettre une forme à la corbeille"), corbeille);
     }
     return menu;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Formes.h"
 #include "MareloEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,7 +19,7 @@ enum IdentifiantsMenu
 };
 
 /** How many ready-made shapes the menu offers: the built-in shapes before "Perso". */
-inline constexpr int nombreToutFaits = 6;
+inline constexpr int nombreToutFaits = indexPerso;
 
 /** The menu for a list of saved shape files and the ready-made shapes' names. */
 juce::PopupMenu construireMenu (const std::vector<juce::File>& fichiers,

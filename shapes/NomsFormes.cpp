@@ -10,7 +10,16 @@ juce::String nomFichierLegal (const juce::String& nom)
     constexpr int longueurMax = 128;
     constexpr int extensionMax = 12;
 
-    auto legal = nom.removeCharacters ("\"#@,;:<>*^|?\\/");
+    // Control characters are dropped too: a pasted line break or tab would give a name that no
+    // menu can show and that file managers mangle.
+    juce::String sansControle;
+    for (auto p = nom.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c >= 0x20 && c != 0x7f)
+            sansControle += c;
+    }
+    auto legal = sansControle.removeCharacters ("\"#@,;:<>*^|?\\/");
     const auto longueur = legal.length();
     if (longueur <= longueurMax)
         return legal;

@@ -1,6 +1,5 @@
 #include "ChoixFormes.h"
 
-#include "Formes.h"
 #include "Palette.h"
 #include "Polices.h"
 
@@ -8,8 +7,6 @@
 
 namespace
 {
-const char* const nomsTuiles[] = { "Classique", "Court", "Long", "Doux", "Rampe", "Porte", "Perso" };
-
 // Tile edges take halves away from zero; the name's box takes them to the even integer.
 int loin (float v)
 {
@@ -23,7 +20,8 @@ int pair (float v)
 } // namespace
 
 MareloEditor::Formes::Formes (juce::RangedAudioParameter& forme)
-    : attache (forme, [this] (float v) { changement (v); })
+    : noms (forme.getAllValueStrings())
+    , attache (forme, [this] (float v) { changement (v); })
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     attache.sendInitialUpdate();
@@ -39,8 +37,11 @@ void MareloEditor::Formes::changement (float valeur)
 
 juce::Range<int> MareloEditor::Formes::bordsTuile (int i) const noexcept
 {
-    const float t = static_cast<float> (getWidth() - 48) / 7.0f;
-    const float a = static_cast<float> (i) * (t + 8.0f);
+    // Tiles of equal width with 8-pixel gaps between them.
+    constexpr int ecart = 8;
+    const float t =
+        static_cast<float> (getWidth() - ecart * (nombreTuiles - 1)) / static_cast<float> (nombreTuiles);
+    const float a = static_cast<float> (i) * (t + static_cast<float> (ecart));
     return { loin (a), loin (a + t) };
 }
 
@@ -153,6 +154,6 @@ void MareloEditor::Formes::peindreTuile (juce::Graphics& g, int i,
 
     g.setColour (p[choisie ? 8 : 10]);
     g.setFont (marelo::policeSans (10.5f, choisie));
-    g.drawText (nomsTuiles[i], pair (cx), pair (6.5f + f - n), pair (cw), pair (n),
-                juce::Justification::centred, false);
+    g.drawText (noms[i], pair (cx), pair (6.5f + f - n), pair (cw), pair (n), juce::Justification::centred,
+                false);
 }

@@ -3,6 +3,7 @@
 #include "MareloEditor.h"
 
 #include "FormePerso.h"
+#include "Formes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,11 +11,12 @@
 #include <functional>
 
 /** The shape picker: seven tiles, one per choice of "forme", each with a thumbnail of its curve and
-    its name. The "Perso" tile draws whatever the shape provider returns at paint time. */
+    the choice's name. The "Perso" tile draws whatever the shape provider returns at paint time. */
 class MareloEditor::Formes : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    static constexpr int nombreTuiles = 7;
+    /** The built-in shapes and, last, the drawn one. */
+    static constexpr int nombreTuiles = marelo::indexPerso + 1;
 
     explicit Formes (juce::RangedAudioParameter& forme);
 
@@ -45,6 +47,8 @@ private:
     void changement (float valeur);
     void peindreTuile (juce::Graphics&, int i, const std::vector<marelo::PointForme>& perso);
 
+    /** The tiles' names: the parameter's choice texts. */
+    const juce::StringArray noms;
     int selection = 0;
     juce::ParameterAttachment attache;
     int survol = -1;

@@ -1,5 +1,6 @@
 #include "Zone.h"
 
+#include "BordsBande.h"
 #include "Palette.h"
 #include "Parametres.h"
 #include "Polices.h"
@@ -8,9 +9,11 @@
 
 namespace
 {
-// An edge this close to an end of the scale means "up to the end of the sound" on that side.
-constexpr float basOuvert = 20.5f;
-constexpr float hautOuvert = 19900.0f;
+namespace bords = marelo::bords;
+
+// The scale spans both edges' ranges.
+constexpr double echelleMin = bords::basMin;
+constexpr double echelleMax = bords::hautMax;
 
 bool tireBas (int partie)
 {
@@ -90,15 +93,16 @@ juce::Rectangle<float> MareloEditor::Zone::boite() const noexcept
 
 float MareloEditor::Zone::xDeFrequence (double frequence) const noexcept
 {
-    const double f = juce::jlimit (20.0, 20000.0, frequence);
-    return 7.5f + static_cast<float> (largeurEchelle() * std::log (f / 20.0) / std::log (1000.0));
+    const double f = juce::jlimit (echelleMin, echelleMax, frequence);
+    return 7.5f + static_cast<float> (largeurEchelle() * std::log (f / echelleMin) /
+                                      std::log (echelleMax / echelleMin));
 }
 
 double MareloEditor::Zone::frequenceDeX (double x) const noexcept
 {
     const double t =
         juce::jlimit (0.0, 1.0, (x - 7.5) / juce::jmax (static_cast<double> (largeurEchelle()), 1.0));
-    return 20.0 * std::pow (1000.0, t);
+    return echelleMin * std::pow (echelleMax / echelleMin, t);
 }
 
 int MareloEditor::Zone::partieSous (juce::Point<int> point) const noexcept
@@ -183,21 +187,23 @@ void MareloEditor::Zone::mouseDrag (const juce::MouseEvent& e)
     if (partieTiree == bordBas)
     {
         // Stops an octave below the upper edge.
-        const double m = juce::jlimit (20.0, 10000.0, static_cast<double> (haut) * 0.5);
-        attacheBas.setValueAsPartOfGesture (static_cast<float> (F < 20.0 ? 20.0 : juce::jmin (F, m)));
+        const double basMin = bords::basMin;
+        const double m = juce::jlimit (basMin, double{ bords::basMax }, haut / bords::rapportMin);
+        attacheBas.setValueAsPartOfGesture (static_cast<float> (F < basMin ? basMin : juce::jmin (F, m)));
     }
     else if (partieTiree == bordHaut)
     {
         // Stops an octave above the lower edge.
-        const double n = juce::jmax (2.0 * bas, 40.0);
-        attacheHaut.setValueAsPartOfGesture (static_cast<float> (F < n ? n : juce::jmin (F, 20000.0)));
+        const double n = juce::jmax (bords::rapportMin * bas, double{ bords::hautMin });
+        attacheHaut.setValueAsPartOfGesture (
+            static_cast<float> (F < n ? n : juce::jmin (F, double{ bords::hautMax })));
     }
     else
     {
         // The band keeps its width in octaves and stops where either edge would leave its range.
         double r = F / frequenceAuClic;
-        const double mini = 20.0 / basAuClic;
-        r = r < mini ? mini : juce::jmin (r, 10000.0 / basAuClic, 20000.0 / hautAuClic);
+        const double mini = bords::basMin / basAuClic;
+        r = r < mini ? mini : juce::jmin (r, bords::basMax / basAuClic, bords::hautMax / hautAuClic);
         attacheBas.setValueAsPartOfGesture (static_cast<float> (basAuClic * r));
         attacheHaut.setValueAsPartOfGesture (static_cast<float> (hautAuClic * r));
     }
@@ -213,9 +219,9 @@ void MareloEditor::Zone::mouseDoubleClick (const juce::MouseEvent& e)
 {
     const int partie = partieSous (e.getPosition());
     if (partie == bordBas)
-        attacheBas.setValueAsCompleteGesture (20.0f);
+        attacheBas.setValueAsCompleteGesture (bords::basMin);
     else if (partie == bordHaut)
-        attacheHaut.setValueAsCompleteGesture (20000.0f);
+        attacheHaut.setValueAsCompleteGesture (bords::hautMax);
 }
 
 juce::String MareloEditor::Zone::legende() const
@@ -223,8 +229,8 @@ juce::String MareloEditor::Zone::legende() const
     if (!actif)
         return "tout le son se creuse";
 
-    const bool basLibre = bas <= basOuvert;
-    const bool hautLibre = haut >= hautOuvert;
+    const bool basLibre = bords::basOuvert (bas);
+    const bool hautLibre = bords::hautOuvert (haut);
 
     if (basLibre && hautLibre)
         return "tout le son";
@@ -257,8 +263,8 @@ void MareloEditor::Zone::paint (juce::Graphics& g)
         const float opacite = actif ? 0.42f : 0.16f;
         g.setGradientFill (juce::ColourGradient (p[23].withMultipliedAlpha (opacite), 0.5f, 0.0f,
                                                  p[24].withMultipliedAlpha (opacite), o + 0.5f, 0.0f, false));
-        const float gauche = actif && bas <= basOuvert ? 0.5f : xl;
-        const float droite = actif && haut >= hautOuvert ? o + 0.5f : xh;
+        const float gauche = actif && bords::basOuvert (bas) ? 0.5f : xl;
+        const float droite = actif && bords::hautOuvert (haut) ? o + 0.5f : xh;
         g.fillRect (juce::Rectangle<float> (gauche, 0.5f, juce::jmax (droite - gauche, 0.0f), hb));
     }
 

@@ -2,6 +2,7 @@
 
 #include "MareloProcessor.h"
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,6 +10,19 @@
 
 namespace essais
 {
+/** Sets a parameter in its own units ("quantite" 40, "forme" 6) the way a host does, outside any
+    gesture. An unknown id fails the test. */
+inline void regler (MareloProcessor& processeur, const char* id, float valeur)
+{
+    auto* p = processeur.getArbre().getParameter (id);
+    if (p == nullptr)
+    {
+        ADD_FAILURE() << "unknown parameter " << id;
+        return;
+    }
+    p->setValueNotifyingHost (p->convertTo0to1 (valeur));
+}
+
 /** A real processor whose parameters the widgets under test are bound to. */
 struct Banc
 {
@@ -20,11 +34,7 @@ struct Banc
     }
 
     /** Sets a parameter in its own units the way a host does, outside any gesture. */
-    void regler (const char* id, float valeur)
-    {
-        auto& p = parametre (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (valeur));
-    }
+    void regler (const char* id, float valeur) { essais::regler (processeur, id, valeur); }
 
     float valeur (const char* id) { return processeur.getArbre().getRawParameterValue (id)->load(); }
 };

@@ -1,66 +1,14 @@
-// The audio path allocates nothing: global operator new is counted around each traiter call.
+// The audio path allocates nothing: the heap allocations of the thread are counted around the blocks.
 
 #include "Aides.h"
+#include "CompteurAllocations.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <gtest/gtest.h>
-#include <new>
-
-namespace
-{
-std::atomic<bool> compter{ false };
-std::atomic<int> allocations{ 0 };
-
-void* allouer (std::size_t taille)
-{
-    if (compter.load())
-        ++allocations;
-    if (void* p = std::malloc (taille == 0 ? 1 : taille))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t taille)
-{
-    return allouer (taille);
-}
-void* operator new[] (std::size_t taille)
-{
-    return allouer (taille);
-}
-void* operator new (std::size_t taille, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allouer (taille);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[] (std::size_t taille, const std::nothrow_t& t) noexcept
-{
-    return operator new (taille, t);
-}
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
+#include <memory>
+#include <thread>
+#include <vector>
 
 TEST (Allocations, TraiterNAlloueRien)
 {
@@ -96,12 +44,37 @@ TEST (Allocations, TraiterNAlloueRien)
             canaux.resize (std::size_t (c.canaux));
             const essais::Canaux sc{ essais::rafales ({ 50, 150, 250, 350 }, 15.0, 60.0, 0.5, n, 48000.0) };
 
-            allocations = 0;
-            compter = true;
+            const essais::CompteurAllocations allocations;
             essais::rendre (m, canaux, sc, r, { true, true, 128.0, 0.0 }, c.bloc);
-            compter = false;
-            EXPECT_EQ (allocations.load(), 0) << c.nom << ", shape " << forme;
+            EXPECT_EQ (allocations.nombre(), 0) << c.nom << ", shape " << forme;
             EXPECT_EQ (m.coups.load() > 0, c.sidechain) << c.nom;
         }
     }
+}
+
+// The counter itself: it must see this thread's allocations, or every test above passes for nothing.
+TEST (Allocations, LeCompteurVoitLesAllocationsDeSonFilSeulement)
+{
+    static void* volatile puits = nullptr; // keeps the allocations from being optimised away
+    std::atomic<bool> partir{ false };
+    std::thread autre (
+        [&]
+        {
+            while (!partir.load())
+                std::this_thread::yield();
+            puits = std::vector<int> (100).data();
+        });
+
+    const essais::CompteurAllocations compteur;
+    {
+        std::vector<int> v (100);
+        puits = v.data();
+        auto u = std::make_unique<double[]> (10);
+        puits = u.get();
+    }
+    partir = true;
+    autre.join();
+
+    EXPECT_EQ (compteur.nombre(), 2);
+    EXPECT_NE (puits, nullptr);
 }

@@ -17,10 +17,6 @@ namespace
 class Enregistreuse : public Liaison
 {
 public:
-    Enregistreuse()
-        : Liaison (true)
-    {
-    }
     ~Enregistreuse() override { deconnecter(); }
 
     int faites = 0, perdues = 0;

@@ -4,6 +4,7 @@
 #include "Chef.h"
 #include "MareloProcessor.h"
 #include "Messages.h"
+#include "Outils.h"
 
 #include <csignal>
 
@@ -56,12 +57,6 @@ protected:
 
     float brut (const char* id) const { return processeur->getArbre().getRawParameterValue (id)->load(); }
 
-    void mettre (const char* id, float valeur)
-    {
-        auto* p = processeur->getArbre().getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (valeur));
-    }
-
     int base = 0;
     int changements = 0;
     std::unique_ptr<Chef> chef;
@@ -111,17 +106,17 @@ TEST_F (MembreEtChef, BonjourPuisParametresQuandIlsChangent)
     // Every instance has its own identity.
     EXPECT_NE (MareloProcessor().getMembre().getIdentite(), i.identite);
 
-    mettre ("quantite", 10.0f);
+    essais::regler (*processeur, "quantite", 10.0f);
     ASSERT_TRUE (essais::attendreQue ([this] { return brutAnnonce (0) == 10.0; }));
 
     // A tick has just passed: a change undone at once is never seen by the next one.
     const int avant = changements;
-    mettre ("quantite", 20.0f);
-    mettre ("quantite", 10.0f);
+    essais::regler (*processeur, "quantite", 20.0f);
+    essais::regler (*processeur, "quantite", 10.0f);
     essais::pomper (600);
     EXPECT_EQ (changements, avant);
 
-    mettre ("quantite", 30.0f);
+    essais::regler (*processeur, "quantite", 30.0f);
     ASSERT_TRUE (essais::attendreQue ([this] { return brutAnnonce (0) == 30.0; }));
     essais::pomper (300);
     EXPECT_EQ (changements, avant + 1);
@@ -165,7 +160,7 @@ TEST_F (MembreEtChef, ReglerArriveCommeUnGesteComplet)
         // Start from a value other than the expected one, so that arriving there proves the setting.
         auto* p = processeur->getArbre().getParameter (c.id);
         const auto& plage = p->getNormalisableRange();
-        mettre (c.id, c.attendu == plage.start ? plage.end : plage.start);
+        essais::regler (*processeur, c.id, c.attendu == plage.start ? plage.end : plage.start);
         const int debutsAvant = ecouteur.debuts;
 
         ASSERT_TRUE (chef->envoyerA (client(), c.message));
@@ -178,7 +173,7 @@ TEST_F (MembreEtChef, ReglerArriveCommeUnGesteComplet)
 
     // An unknown id and a message without type change nothing; the setting after them proves that
     // they have been handled.
-    mettre ("quantite", 70.0f);
+    essais::regler (*processeur, "quantite", 70.0f);
     std::vector<float> avant;
     for (auto* id : marelo::ids::tous)
         avant.push_back (brut (id));

@@ -5,6 +5,7 @@
 #include "LecteurTrames.h"
 #include "ListeParametres.h"
 #include "MareloProcessor.h"
+#include "Outils.h"
 #include "Ports.h"
 #include "Trame.h"
 
@@ -301,8 +302,7 @@ TEST (Ports, VariableDEnvironnement)
 TEST (ListeParametres, DixParametresDansLOrdre)
 {
     MareloProcessor processeur;
-    auto* vitesse = processeur.getArbre().getParameter ("vitesse");
-    vitesse->setValueNotifyingHost (vitesse->convertTo0to1 (4.0f));
+    essais::regler (processeur, "vitesse", 4.0f);
 
     const auto liste = listeParametres (processeur);
     ASSERT_TRUE (liste.isArray());
@@ -341,4 +341,52 @@ TEST (ListeParametres, DixParametresDansLOrdre)
 
     const auto texte = ecrireJson (liste);
     EXPECT_FALSE (texte.containsAnyOf ("\r\n"));
+}
+
+// The host plays every value it is told back into the next audio block, and the framework's VST3
+// wrapper sets the parameter again from the audio thread, with its listener locks, whenever that
+// value differs from the one the parameter reports. A setting from the leader must therefore tell
+// the host the value the parameter keeps, snapped to its steps.
+TEST (ListeParametres, LHoteApprendLaValeurQueLeParametreGarde)
+{
+    struct Annonces : juce::AudioProcessorListener
+    {
+        std::vector<float> valeurs;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float v) override
+        {
+            valeurs.push_back (v);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
+
+    MareloProcessor processeur;
+    Annonces annonces;
+    processeur.addListener (&annonces);
+
+    const struct
+    {
+        const char* id;
+        float valeur;
+        bool enUnites;
+    } cas[] = {
+        { "quantite", 0.3718f, false }, { "forme", 0.4f, false },  { "vitesse", 0.61f, false },
+        { "ternaire", 0.7f, false },    { "mode", 0.2f, false },   { "seuil", 0.123f, false },
+        { "bande", 0.55f, false },      { "bas", 0.5123f, false }, { "haut", 0.777f, false },
+        { "quantite", 33.6f, true },    { "bas", 1234.0f, true },  { "haut", 87.3f, true },
+    };
+
+    for (const auto& c : cas)
+    {
+        auto* parametre = processeur.getArbre().getParameter (c.id);
+        annonces.valeurs.clear();
+        if (c.enUnites)
+            reglerEnUnites (parametre, c.valeur);
+        else
+            reglerNormalise (parametre, c.valeur);
+
+        ASSERT_EQ (annonces.valeurs.size(), 1u) << c.id;
+        EXPECT_EQ (annonces.valeurs.front(), parametre->getValue()) << c.id << " " << c.valeur;
+    }
+
+    processeur.removeListener (&annonces);
 }

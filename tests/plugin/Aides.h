@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MareloProcessor.h"
+#include "Outils.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -30,12 +31,5 @@ struct TeteDeLecture : juce::AudioPlayHead
 inline void brut (MareloProcessor& p, const char* id, float valeur)
 {
     p.getArbre().getRawParameterValue (id)->store (valeur);
-}
-
-/** Sets a parameter from a plain value the way a host does. */
-inline void regler (MareloProcessor& p, const char* id, float valeur)
-{
-    auto* param = p.getArbre().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (valeur));
 }
 } // namespace marelo::essais

@@ -1,37 +1,12 @@
 #include "Aides.h"
+#include "CompteurAllocations.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <limits>
+#include <tuple>
 
 using namespace marelo::essais;
-
-namespace
-{
-// Counts heap allocations made by the thread that asks for it, to prove the audio path makes none.
-thread_local bool compter = false;
-std::atomic<int> allocations{ 0 };
-} // namespace
-
-void* operator new (std::size_t taille)
-{
-    if (compter)
-        ++allocations;
-    if (void* p = std::malloc (taille == 0 ? 1 : taille))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
 
 namespace
 {
@@ -58,6 +33,56 @@ struct Bloc : ::testing::Test
     float phase() const { return p.getMoteur().phaseAffichee.load(); }
 };
 } // namespace
+
+namespace
+{
+auto champs (const marelo::Moteur::Reglages& r)
+{
+    return std::make_tuple (r.quantite, r.forme, r.vitesse, r.ternaire, r.modeSidechain, r.seuil,
+                            r.ecouteAutre, r.bande, r.bas, r.haut);
+}
+} // namespace
+
+// Each raw value reaches its own setting and no other; values that are not finite leave the default.
+TEST (ValeursBrutes, ChaqueParametreDonneSonReglage)
+{
+    using Reglages = marelo::Moteur::Reglages;
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infini = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* id;
+        float brut;
+        void (*attendu) (Reglages&);
+    } cas[] = {
+        { "quantite", 37.0f, [] (Reglages& r) { r.quantite = 37.0f; } },
+        { "forme", 2.5f, [] (Reglages& r) { r.forme = 3; } },
+        { "vitesse", 4.0f, [] (Reglages& r) { r.vitesse = 4; } },
+        { "ternaire", 0.6f, [] (Reglages& r) { r.ternaire = true; } },
+        { "mode", 1.0f, [] (Reglages& r) { r.modeSidechain = true; } },
+        { "seuil", -7.0f, [] (Reglages& r) { r.seuil = -7.0f; } },
+        { "ecoute", 1.0f, [] (Reglages& r) { r.ecouteAutre = true; } },
+        { "bande", 1.0f, [] (Reglages& r) { r.bande = true; } },
+        { "bas", 333.0f, [] (Reglages& r) { r.bas = 333.0f; } },
+        { "haut", 4444.0f, [] (Reglages& r) { r.haut = 4444.0f; } },
+        { "quantite", nan, [] (Reglages&) {} },
+        { "forme", infini, [] (Reglages&) {} },
+        { "haut", -infini, [] (Reglages&) {} },
+    };
+
+    // The parameters' defaults are the engine's.
+    EXPECT_EQ (champs (marelo::ValeursBrutes (MareloProcessor().getArbre()).reglages()), champs (Reglages{}));
+
+    for (const auto& c : cas)
+    {
+        MareloProcessor p;
+        const marelo::ValeursBrutes valeurs (p.getArbre());
+        brut (p, c.id, c.brut);
+        Reglages attendu;
+        c.attendu (attendu);
+        EXPECT_EQ (champs (valeurs.reglages()), champs (attendu)) << c.id << " = " << c.brut;
+    }
+}
 
 TEST_F (Bloc, ChoixArrondisAuPlusProche)
 {
@@ -119,7 +144,7 @@ TEST_F (Bloc, ModeSidechainDepuisLaValeurBrute)
 
 TEST_F (Bloc, SansSidechain)
 {
-    regler (p, "mode", 1.0f);
+    essais::regler (p, "mode", 1.0f);
     traiter (2, 512, 0.5f);
     EXPECT_FALSE (p.getMoteur().sidechainPresente.load());
     EXPECT_EQ (p.getMoteur().niveauDb.load(), -100.0f);
@@ -135,8 +160,8 @@ TEST_F (Bloc, PisteMonoSidechainStereo)
     ASSERT_TRUE (p.setBusesLayout (l));
     p.prepareToPlay (48000.0, 512);
 
-    regler (p, "mode", 1.0f);
-    regler (p, "ecoute", 1.0f);
+    essais::regler (p, "mode", 1.0f);
+    essais::regler (p, "ecoute", 1.0f);
 
     // Channel 0 is the main input; the hits arrive only on the side-chain's second channel (index 2).
     juce::AudioBuffer<float> tampon (3, 4800);
@@ -155,6 +180,18 @@ TEST_F (Bloc, PisteMonoSidechainStereo)
     // The main channel went through the engine: the 6 ms look-ahead delays it.
     EXPECT_EQ (tampon.getSample (0, 0), 0.0f);
     EXPECT_GT (tampon.getSample (0, 300), 0.0f);
+}
+
+TEST_F (Bloc, TamponSansCanalFaitTournerLeMoteur)
+{
+    // Band and Sidechain mode take the engine's paths that read the channels.
+    tete.enLecture = false;
+    essais::regler (p, "bande", 1.0f);
+    traiter (0, 6000);
+    EXPECT_NEAR (phase(), 0.25f, 1e-4f); // a quarter of a 1/4 cycle at 120 BPM
+    essais::regler (p, "mode", 1.0f);
+    traiter (0, 512);
+    EXPECT_EQ (phase(), -1.0f);
 }
 
 TEST_F (Bloc, ValeursNonFiniesSansEffet)
@@ -189,15 +226,14 @@ TEST_F (Bloc, ProcessBlockNAlloueRien)
     const char* reglages[][2] = { { "mode", "0" }, { "mode", "1" }, { "bande", "1" }, { "forme", "6" } };
     for (auto& [id, valeur] : reglages)
     {
-        regler (p, id, juce::String (valeur).getFloatValue());
+        essais::regler (p, id, juce::String (valeur).getFloatValue());
         for (int c = 0; c < 4; ++c)
             for (int i = 0; i < 512; ++i)
                 tampon.setSample (c, i, hasard.nextFloat() * 2.0f - 1.0f);
 
-        compter = true;
+        const essais::CompteurAllocations allocations;
         for (int n = 0; n < 20; ++n)
             p.processBlock (tampon, midi);
-        compter = false;
-        EXPECT_EQ (allocations.load(), 0) << id << "=" << valeur;
+        EXPECT_EQ (allocations.nombre(), 0) << id << "=" << valeur;
     }
 }

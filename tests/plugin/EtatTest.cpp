@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace marelo::essais;
 
 namespace
@@ -46,7 +51,7 @@ void personnaliser (MareloProcessor& p)
                                                       { "ecoute", 1 },    { "bande", 1 }, { "bas", 230 },
                                                       { "haut", 4560 } };
     for (auto [id, v] : valeurs)
-        regler (p, id, v);
+        essais::regler (p, id, v);
     p.definirFormePerso ({ { 0, 0.2f, 0.5f }, { 0.4f, 0.9f, -0.3f }, { 1, 1, 0 } }, false);
 }
 } // namespace
@@ -171,7 +176,7 @@ TEST (Etat, EntreesMalformees)
     {
         SCOPED_TRACE (c.nom);
         MareloProcessor p;
-        regler (p, "quantite", 12);
+        essais::regler (p, "quantite", 12);
         p.definirFormePerso (marelo::pointsToutFaits (5), false);
         const auto formeAvant = formeDe (p);
 
@@ -260,4 +265,84 @@ TEST (Etat, OctetsAuHasard)
     const auto points = p.lireFormePerso().points;
     EXPECT_GE (points.size(), 2u);
     EXPECT_LE (points.size(), 32u);
+}
+
+TEST (Etat, UneSauvegardeConcurrenteVoitUneFormeEntiere)
+{
+    // While the message thread replaces the shape, directly or by restoring a state, another thread
+    // saves: each save holds a whole, cleaned shape together with the parameters it went with.
+    MareloProcessor p;
+    const auto modele = etatDe (p);
+    auto etatAvec = [&] (float quantite, const char* forme)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (modele.getData(), (int) modele.getSize());
+        xml->setAttribute ("formePerso", forme);
+        xml->getChildByAttribute ("id", "quantite")->setAttribute ("value", quantite);
+        juce::MemoryBlock m;
+        juce::AudioProcessor::copyXmlToBinary (*xml, m);
+        return m;
+    };
+    auto texte = [] (const std::vector<marelo::PointForme>& points)
+    { return juce::String (marelo::texteDePoints (points)); };
+
+    // Restored shapes that need cleaning: one unsorted, one too short (the default replaces it).
+    const auto etatRampe = etatAvec (11, "10000 10000 0;0 0 0");
+    const auto etatCourt = etatAvec (22, "5000 2000");
+    const std::pair<float, juce::String> attendus[] = { { 11.0f, texte (marelo::pointsToutFaits (4)) },
+                                                        { 11.0f, texte (marelo::pointsToutFaits (5)) },
+                                                        { 22.0f, texteDefaut },
+                                                        { 22.0f, texte (marelo::pointsToutFaits (1)) } };
+    auto etape = [&] (int i)
+    {
+        switch (i % 4)
+        {
+            case 0:
+                p.setStateInformation (etatRampe.getData(), (int) etatRampe.getSize());
+                break;
+            case 1:
+                p.definirFormePerso (marelo::pointsToutFaits (5), false);
+                break;
+            case 2:
+                p.setStateInformation (etatCourt.getData(), (int) etatCourt.getSize());
+                break;
+            default:
+                p.definirFormePerso (marelo::pointsToutFaits (1), false);
+                break;
+        }
+    };
+    etape (2);
+    etape (3);
+
+    std::atomic<bool> arreter{ false };
+    std::atomic<int> sauvegardes{ 0 };
+    std::vector<juce::String> fautes;
+    std::thread sauveur (
+        [&]
+        {
+            while (!arreter.load())
+            {
+                const auto m = etatDe (p);
+                const auto xml = juce::AudioProcessor::getXmlFromBinary (m.getData(), (int) m.getSize());
+                const auto* quantite = xml != nullptr ? xml->getChildByAttribute ("id", "quantite") : nullptr;
+                const auto forme = xml != nullptr ? xml->getStringAttribute ("formePerso") : juce::String();
+                const auto vu = quantite != nullptr ? (float) quantite->getDoubleAttribute ("value") : -1.0f;
+                const bool connu =
+                    std::any_of (std::begin (attendus), std::end (attendus),
+                                 [&] (const auto& a) { return a.first == vu && a.second == forme; });
+                if (!connu && fautes.size() < 5)
+                    fautes.push_back ("quantite " + juce::String (vu) + ", forme \"" + forme + "\"");
+                ++sauvegardes;
+            }
+        });
+
+    while (sauvegardes.load() == 0)
+        std::this_thread::yield();
+    for (int i = 0; i < 4000; ++i)
+        etape (i);
+    arreter = true;
+    sauveur.join();
+
+    EXPECT_GT (sauvegardes.load(), 100);
+    for (const auto& faute : fautes)
+        ADD_FAILURE() << "a save holds a shape that was never whole or current: " << faute;
 }

@@ -101,6 +101,9 @@ TEST (Parametres, ChoixEtPas)
 
     EXPECT_EQ (choix ("forme"),
                juce::StringArray ({ "Classique", "Court", "Long", "Doux", "Rampe", "Porte", "Perso" }));
+    // The engine, the shape picker and the shapes menu count the shapes from the drawn one's index.
+    EXPECT_EQ (choix ("forme").size(), marelo::indexPerso + 1);
+    EXPECT_EQ (choix ("forme")[marelo::indexPerso], "Perso");
     EXPECT_EQ (choix ("vitesse"), juce::StringArray ({ "1/1", "1/2", "1/4", "1/8", "1/16" }));
     EXPECT_EQ (choix ("mode"), juce::StringArray ({ "Tempo", "Sidechain" }));
     EXPECT_EQ (choix ("ecoute"), juce::StringArray ({ "Kick (le grave)", "Autre instrument (tout le son)" }));

@@ -44,6 +44,9 @@ TEST (NomFichierLegal, RemovesReservedCharactersAndCutsLongNames)
         { fois ("a", 140) + ".abcdefghijk", fois ("a", 116) + ".abcdefghijk" },
         { fois ("a", 140) + ".abcdefghijkl", fois ("a", 128) },
         { fois ("a", 140) + "/.txt", fois ("a", 124) + ".txt" },
+        // Control characters (a pasted line break, a tab) would make names no menu can show.
+        { "Ma\nforme\t2\r", "Maforme2" },
+        { juce::String ("a") + juce::String::charToString (0x7f) + "b", "ab" },
     };
     for (const auto& c : cas)
     {

@@ -6,6 +6,9 @@ namespace marelo::fenetre
 {
 namespace
 {
+    /** How long the plug-in's window may take to follow a resize, in milliseconds. */
+    constexpr juce::uint32 attenteApresRedimensionnement = 100;
+
     juce::String titre (juce::AudioPluginInstance& plugin)
     {
         // Before the window exists: creating it already talks to the display.
@@ -43,9 +46,17 @@ FenetreHote::~FenetreHote()
 {
     // JUCE's X11 embedding answers each move of the plug-in's own window with a message that holds a
     // plain pointer to itself: run the messages already posted before the editor, which owns that
-    // embedding, is deleted.
+    // embedding, is deleted. The plug-in sends its window's new size to the display only when it
+    // next flushes its own connection, so the move that answers a recent resize can still be on its
+    // way: give it time to arrive first.
     if (editeur != nullptr)
+    {
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+        while (mm != nullptr && mm->isThisTheMessageThread() &&
+               juce::Time::getMillisecondCounter() - redimensionnee < attenteApresRedimensionnement)
+            mm->runDispatchLoopUntil (5);
         viderMessagesEnAttente();
+    }
 
     // The editor goes before the window and always before the plug-in that made it.
     clearContentComponent();
@@ -70,6 +81,12 @@ juce::Rectangle<int> FenetreHote::tailleEditeur() const
 
     return { juce::roundToInt (static_cast<float> (editeur->getWidth()) / echelle),
              juce::roundToInt (static_cast<float> (editeur->getHeight()) / echelle) };
+}
+
+void FenetreHote::resized()
+{
+    DocumentWindow::resized();
+    redimensionnee = juce::Time::getMillisecondCounter();
 }
 
 void FenetreHote::closeButtonPressed()

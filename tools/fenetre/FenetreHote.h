@@ -34,6 +34,7 @@ public:
     bool fermeeParUtilisateur() const noexcept { return fermee; }
 
     void closeButtonPressed() override;
+    void resized() override;
 
 private:
     void suivreLaVueDuPlugin();
@@ -42,6 +43,8 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> editeur;
     float echelle;
     bool fermee = false;
+    /** When the window (and so the editor) last changed size, in milliseconds of the system's clock. */
+    juce::uint32 redimensionnee = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FenetreHote)
 };

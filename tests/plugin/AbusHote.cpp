@@ -1,0 +1,258 @@
+#include "AbusHote.h"
+
+#include "ChargeurVst3.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace marelo::essais
+{
+std::unique_ptr<juce::AudioPluginInstance> chargerBundle()
+{
+    juce::String erreur;
+    auto plugin = marelo::hote::chargerVst3 (juce::File (MARELO_VST3), 48000.0, 512, erreur);
+    EXPECT_NE (plugin, nullptr) << erreur;
+    return plugin;
+}
+
+void reglerTexte (juce::AudioPluginInstance& plugin, Parametre p, const juce::String& texte)
+{
+    auto* parametre = plugin.getParameters()[p];
+    parametre->setValueNotifyingHost (parametre->getValueForText (texte));
+}
+
+int latenceAttendue (double taux)
+{
+    return static_cast<int> (std::lround (0.006 * taux));
+}
+
+int attendreLatence (juce::AudioPluginInstance& plugin, int attendue)
+{
+    const auto fin = juce::Time::getMillisecondCounter() + 2000;
+    while (plugin.getLatencySamples() != attendue && juce::Time::getMillisecondCounter() < fin)
+        marelo::hote::pomperMessages (2);
+    return plugin.getLatencySamples();
+}
+
+//==============================================================================
+void Bilan::ajouter (const Bilan& autre)
+{
+    blocs += autre.blocs;
+    echantillons += autre.echantillons;
+    nonFinis += autre.nonFinis;
+    crete = juce::jmax (crete, autre.crete);
+    plusBas = juce::jmin (plusBas, autre.plusBas);
+}
+
+Joueur::Joueur (juce::AudioPluginInstance& p, double t, Blocs b, bool c, juce::int64 graine)
+    : plugin (p)
+    , taux (t)
+    , decoupe (b)
+    , continu (c)
+    , hasard (graine)
+    , tampon (juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()),
+              juce::jmax (1, b.taille))
+{
+    // The layout is read once, here on the message thread, as a host does when it starts its audio.
+    nbPrincipaux = plugin.getChannelCountOfBus (true, 0);
+    if (plugin.getBusCount (true) > 1 && plugin.getChannelCountOfBus (true, 1) > 0)
+    {
+        premierSidechain = plugin.getChannelIndexInProcessBlockBuffer (true, 1, 0);
+        nbSidechain = plugin.getChannelCountOfBus (true, 1);
+    }
+}
+
+Bilan Joueur::jouer (juce::int64 echantillons, juce::int64 ignores)
+{
+    Bilan bilan;
+    while (bilan.echantillons < echantillons || bilan.blocs == 0)
+    {
+        const int n = decoupe.auHasard ? hasard.nextInt (decoupe.taille + 1) : decoupe.taille;
+        bloc (n, bilan, ignores >= 0 && bilan.echantillons >= ignores);
+    }
+    return bilan;
+}
+
+Bilan Joueur::jouerJusqua (const std::atomic<bool>& arreter)
+{
+    Bilan bilan;
+    while (!arreter.load())
+        bloc (decoupe.auHasard ? hasard.nextInt (decoupe.taille + 1) : decoupe.taille, bilan, false);
+    return bilan;
+}
+
+void Joueur::bloc (int n, Bilan& bilan, bool mesurer)
+{
+    constexpr double deuxPi = 2.0 * 3.14159265358979323846;
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = static_cast<double> (position + i) / taux;
+        const auto principal = continu ? 0.5f
+                                       : static_cast<float> (0.3 * std::sin (deuxPi * 220.0 * t) +
+                                                             0.2 * std::sin (deuxPi * 330.0 * t) +
+                                                             0.1 * std::sin (deuxPi * 3000.0 * t));
+        const double dansLeTemps = std::fmod (t, 0.25);
+        const auto kick = static_cast<float> (0.9 * std::sin (deuxPi * 60.0 * dansLeTemps) *
+                                              std::exp (-dansLeTemps / 0.04));
+        for (int c = 0; c < tampon.getNumChannels(); ++c)
+            tampon.setSample (c, i,
+                              c < nbPrincipaux                                                ? principal
+                              : (c >= premierSidechain && c < premierSidechain + nbSidechain) ? kick
+                                                                                              : 0.0f);
+    }
+
+    juce::AudioBuffer<float> vue (tampon.getArrayOfWritePointers(), tampon.getNumChannels(), n);
+    plugin.processBlock (vue, midi);
+
+    bool fini = true;
+    for (int c = 0; c < nbPrincipaux; ++c)
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = std::abs (vue.getSample (c, i));
+            if (!std::isfinite (x))
+                fini = false;
+            else
+            {
+                bilan.crete = juce::jmax (bilan.crete, x);
+                if (mesurer)
+                    bilan.plusBas = juce::jmin (bilan.plusBas, x);
+            }
+        }
+
+    position += n;
+    bilan.blocs += 1;
+    bilan.echantillons += n;
+    bilan.nonFinis += fini ? 0 : 1;
+}
+
+//==============================================================================
+Fil::~Fil()
+{
+    arreter = true;
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    while (!fini.load() && mm != nullptr && mm->isThisTheMessageThread())
+        mm->runDispatchLoopUntil (1);
+    fil.join();
+}
+
+Lecture::Lecture (juce::AudioPluginInstance& plugin, double taux, Blocs blocs)
+    : joueur (plugin, taux, blocs)
+    , fil (std::make_unique<Fil> ([this] (const std::atomic<bool>& stop)
+                                  { bilan = joueur.jouerJusqua (stop); }))
+{
+}
+
+Bilan Lecture::arreter()
+{
+    fil.reset();
+    return bilan;
+}
+
+Automate::Automate (juce::AudioPluginInstance& plugin)
+    : fil (std::make_unique<Fil> (
+          [&plugin] (const std::atomic<bool>& stop)
+          {
+              juce::Random hasard (3);
+              const auto& parametres = plugin.getParameters();
+              while (!stop.load())
+              {
+                  parametres[hasard.nextInt (nbParametres)]->setValue (hasard.nextFloat());
+                  std::this_thread::sleep_for (std::chrono::microseconds (100));
+              }
+          }))
+{
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> etatDuPlugin (const juce::MemoryBlock& etatHote)
+{
+    const auto hote = juce::AudioProcessor::getXmlFromBinary (etatHote.getData(), (int) etatHote.getSize());
+    const auto* composant = hote != nullptr ? hote->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock etat;
+    if (composant == nullptr || !etat.fromBase64Encoding (composant->getAllSubText()))
+        return nullptr;
+
+    // What follows the plug-in's state (the wrapper's own data) is outside the length it gives.
+    auto xml = juce::AudioProcessor::getXmlFromBinary (etat.getData(), (int) etat.getSize());
+    return xml != nullptr && xml->hasTagName ("MARELO") ? std::move (xml) : nullptr;
+}
+
+juce::MemoryBlock etatPourHote (const juce::XmlElement& etat)
+{
+    juce::MemoryBlock binaire;
+    juce::AudioProcessor::copyXmlToBinary (etat, binaire);
+    juce::XmlElement hote ("VST3PluginState");
+    hote.createNewChildElement ("IComponent")->addTextElement (binaire.toBase64Encoding());
+    juce::MemoryBlock resultat;
+    juce::AudioProcessor::copyXmlToBinary (hote, resultat);
+    return resultat;
+}
+
+namespace
+{
+    /** Each text the restored states carry, and the cleaned text the plug-in makes of it. */
+    const std::pair<const char*, const char*> formesRestaurees[] = {
+        { "10000 10000 0;0 0 0", "0 0 0;10000 10000 0" },
+        { "0 0 0;5000 0 0;5000 10000 0;10000 10000 0", "0 0 0;5000 0 0;5000 10000 0;10000 10000 0" },
+        { "0 2000 5000;4000 9000 -3000;10000 10000 0", "0 2000 5000;4000 9000 -3000;10000 10000 0" },
+        { "5000 2000", "0 0 0;300 0 3800;7500 10000 0;10000 10000 0" },
+    };
+} // namespace
+
+std::vector<juce::MemoryBlock> etatsAvecFormes (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock actuel;
+    plugin.getStateInformation (actuel);
+    auto xml = etatDuPlugin (actuel);
+    EXPECT_NE (xml, nullptr);
+
+    std::vector<juce::MemoryBlock> etats;
+    for (const auto& [texte, propre] : formesRestaurees)
+    {
+        juce::ignoreUnused (propre);
+        if (xml != nullptr)
+        {
+            xml->setAttribute ("formePerso", texte);
+            etats.push_back (etatPourHote (*xml));
+        }
+    }
+    return etats;
+}
+
+bool formeConnue (const juce::String& texte)
+{
+    for (const auto& forme : formesRestaurees)
+        if (texte == forme.second)
+            return true;
+    return false;
+}
+
+Sauveur::Sauveur (juce::AudioPluginInstance& p)
+    : plugin (p)
+    , fil (std::make_unique<Fil> (
+          [this] (const std::atomic<bool>& stop)
+          {
+              while (!stop.load())
+              {
+                  juce::MemoryBlock etat;
+                  plugin.getStateInformation (etat);
+                  const auto xml = etatDuPlugin (etat);
+                  const auto forme = xml != nullptr ? xml->getStringAttribute ("formePerso") : juce::String();
+                  if ((xml == nullptr || xml->getNumChildElements() != nbParametres ||
+                       !formeConnue (forme)) &&
+                      fautes_.size() < 5)
+                      fautes_.add (xml == nullptr
+                                       ? juce::String ("unreadable state")
+                                       : "shape \"" + forme + "\" with " +
+                                             juce::String (xml->getNumChildElements()) + " parameters");
+
+                  if (++nbSauvegardes % 4 == 0)
+                      plugin.setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
+              }
+          }))
+{
+}
+} // namespace marelo::essais

@@ -1,0 +1,162 @@
+// The built VST3 bundle under a rough host: every rate and block size, a new rate in the middle of the
+// stream, the side-chain switched between blocks, automation and state calls from other threads while
+// the audio plays.
+#include "AbusHote.h"
+#include "ChargeurVst3.h"
+
+#include <gtest/gtest.h>
+
+using namespace marelo::essais;
+using marelo::hote::pomperMessages;
+
+namespace
+{
+using Set = juce::AudioChannelSet;
+
+class AbusHote : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin = chargerBundle();
+        ASSERT_NE (plugin, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+            plugin->releaseResources();
+        plugin.reset();
+        pomperMessages (10);
+    }
+
+    /** Prepares at a new rate without releasing first, as a host that changes its rate mid-stream
+        does, and checks the latency the host then shows. */
+    void changerDeTaux (double taux, int bloc)
+    {
+        plugin->prepareToPlay (taux, bloc);
+        EXPECT_EQ (attendreLatence (*plugin, latenceAttendue (taux)), latenceAttendue (taux)) << taux;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+} // namespace
+
+TEST_F (AbusHote, EveryRateAndBlockSizeOneAfterAnother)
+{
+    // Side-chain on and the band split in use, so the detector and the crossovers run at every rate,
+    // even where the upper edge lies beyond what the rate can carry.
+    plugin->enableAllBuses();
+    reglerTexte (*plugin, bande, "1");
+    reglerTexte (*plugin, bas, "100");
+    reglerTexte (*plugin, haut, "6000");
+
+    const double taux[] = { 8000,  11025, 16000,  22050,  32000,  44100, 48000,
+                            88200, 96000, 176400, 192000, 352800, 384000 };
+    const Blocs decoupes[] = { { 1, false }, { 7, false }, { 4096, false }, { 8192, false }, { 8192, true } };
+
+    int cas = 0;
+    for (const double t : taux)
+        for (const auto& d : decoupes)
+        {
+            SCOPED_TRACE (::testing::Message()
+                          << t << " Hz, blocks of " << (d.auHasard ? "0 to " : "") << d.taille);
+            // Both modes and every shape, one case after the other.
+            plugin->getParameters()[mode]->setValueNotifyingHost (cas % 2 == 0 ? 0.0f : 1.0f);
+            plugin->getParameters()[forme]->setValueNotifyingHost (static_cast<float> (cas % 7) / 6.0f);
+            changerDeTaux (t, d.taille);
+
+            Joueur joueur (*plugin, t, d, false, cas);
+            const auto bilan =
+                joueur.jouer (juce::jmax<juce::int64> (static_cast<juce::int64> (0.04 * t), 3 * d.taille));
+            EXPECT_EQ (bilan.nonFinis, 0) << "of " << bilan.blocs << " blocks";
+            // Nothing moves during a case: no click, whatever the rate and the cut.
+            EXPECT_LT (bilan.crete, 1.0f);
+            ++cas;
+        }
+}
+
+TEST_F (AbusHote, SideChainSwitchedOnAndOffBetweenBlocks)
+{
+    // A constant on the main input and a kick at the start on the side-chain, in Sidechain mode: the
+    // kick carves a dip only when the side-chain reaches the plug-in.
+    reglerTexte (*plugin, mode, "Sidechain");
+    const struct
+    {
+        const char* nom;
+        Set principal, sidechain;
+    } dispositions[] = {
+        { "stereo, stereo side-chain", Set::stereo(), Set::stereo() },
+        { "stereo, no side-chain", Set::stereo(), Set::disabled() },
+        { "mono, stereo side-chain", Set::mono(), Set::stereo() },
+        { "mono, no side-chain", Set::mono(), Set::disabled() },
+        { "stereo, mono side-chain", Set::stereo(), Set::mono() },
+        { "mono, mono side-chain", Set::mono(), Set::mono() },
+    };
+
+    for (int tour = 0; tour < 3; ++tour)
+        for (const auto& d : dispositions)
+        {
+            SCOPED_TRACE (::testing::Message() << d.nom << ", round " << tour);
+            // A host changes buses only while the plug-in is not playing.
+            plugin->releaseResources();
+            juce::AudioProcessor::BusesLayout disposition;
+            disposition.inputBuses.add (d.principal);
+            disposition.inputBuses.add (d.sidechain);
+            disposition.outputBuses.add (d.principal);
+            ASSERT_TRUE (plugin->setBusesLayout (disposition));
+            changerDeTaux (48000.0, 512);
+
+            Joueur joueur (*plugin, 48000.0, { 512, false }, true);
+            const auto bilan = joueur.jouer (9600, latenceAttendue (48000.0) + 512);
+            EXPECT_EQ (bilan.nonFinis, 0);
+            if (d.sidechain.isDisabled())
+                EXPECT_EQ (bilan.plusBas, 0.5f) << "no side-chain, yet the sound dipped";
+            else
+                EXPECT_LT (bilan.plusBas, 0.05f) << "the side-chain's kick made no dip";
+        }
+}
+
+TEST_F (AbusHote, AutomationAndStateFromOtherThreadsWhileTheAudioPlays)
+{
+    // The audio thread plays blocks of random sizes; another thread automates every parameter; a third
+    // saves the state and restores some of its saves; the message thread meanwhile restores states
+    // that each carry another drawn shape, and twice changes the rate under the running stream.
+    plugin->enableAllBuses();
+    reglerTexte (*plugin, forme, "Perso");
+    changerDeTaux (48000.0, 1024);
+    const auto etats = etatsAvecFormes (*plugin);
+    ASSERT_EQ (etats.size(), 4u);
+
+    Bilan joue;
+    Sauveur sauveur (*plugin);
+    {
+        Automate automate (*plugin);
+        auto lecture = std::make_unique<Lecture> (*plugin, 48000.0, Blocs{ 1024, true });
+        const double taux[] = { 96000.0, 22050.0 };
+        for (int tour = 0; tour < 240; ++tour)
+        {
+            const auto& etat = etats[static_cast<size_t> (tour) % etats.size()];
+            plugin->setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
+            pomperMessages (4);
+
+            if (tour == 79 || tour == 159)
+            {
+                // The host stops its audio callback, prepares at the new rate and starts it again.
+                joue.ajouter (lecture->arreter());
+                const double t = taux[tour / 80];
+                changerDeTaux (t, 1024);
+                lecture = std::make_unique<Lecture> (*plugin, t, Blocs{ 1024, true });
+            }
+        }
+        joue.ajouter (lecture->arreter());
+    }
+    sauveur.arreter();
+
+    EXPECT_GT (joue.blocs, 100);
+    EXPECT_EQ (joue.nonFinis, 0) << "of " << joue.blocs << " blocks";
+    RecordProperty ("crete", std::to_string (joue.crete));
+    EXPECT_GT (sauveur.sauvegardes(), 20);
+    for (const auto& faute : sauveur.fautes())
+        ADD_FAILURE() << "a save from another thread: " << faute;
+}
