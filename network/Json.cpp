@@ -146,8 +146,8 @@ namespace
     /**
         Whether the framework's parser can read a payload safely. It skips strings the way that parser
         reads them (in double or single quotes, with backslash escapes), then refuses nesting deeper
-        than profondeurMax, and numbers with more significant digits than the parser adds up without
-        overflow: those could come out as any value.
+        than profondeurMax, a minus sign not followed by a digit, and numbers with more significant
+        digits than the parser adds up without overflow: those could come out as any value.
     */
     bool lisibleSansRisque (const char* texte, size_t taille)
     {
@@ -172,6 +172,8 @@ namespace
             }
             else if (c == ']' || c == '}')
                 --profondeur;
+            else if (c == '-' && (i + 1 >= taille || !estChiffre (texte[i + 1])))
+                return false; // the parser would take the next character, whatever it is, as a digit
             else if (estChiffre (c))
             {
                 const size_t permis = chiffresPermis (texte, i);

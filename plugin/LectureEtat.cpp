@@ -60,12 +60,35 @@ namespace
         return true;
     }
 
+    bool estHexa (char c) noexcept
+    {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+
+    /** Whether every hexadecimal character reference ("&#x") is 1 to 8 hex digits closed by ';'. The
+        framework's reader steps over the character that ends the digits, whatever it is: at the end
+        of the text, it steps past it. */
+    bool referencesHexaCloses (std::string_view t)
+    {
+        for (auto i = t.find ("&#"); i != std::string_view::npos; i = t.find ("&#", i + 2))
+        {
+            if (i + 2 >= t.size() || (t[i + 2] != 'x' && t[i + 2] != 'X'))
+                continue;
+            size_t chiffres = 0;
+            while (i + 3 + chiffres < t.size() && estHexa (t[i + 3 + chiffres]))
+                ++chiffres;
+            if (chiffres == 0 || chiffres > 8 || i + 3 + chiffres >= t.size() || t[i + 3 + chiffres] != ';')
+                return false;
+        }
+        return true;
+    }
+
     /** Whether the framework's XML reader can take the text safely: few enough '<' (see chevronsMax),
-        and no processing instruction but the declaration at the start (inside the root, one followed
-        by text sends the reader round in an endless loop). */
+        no processing instruction but the declaration at the start (inside the root, one followed by
+        text sends the reader round in an endless loop), and hex character references closed. */
     bool lisibleSansRisque (std::string_view t)
     {
-        if (std::count (t.begin(), t.end(), '<') > chevronsMax)
+        if (std::count (t.begin(), t.end(), '<') > chevronsMax || !referencesHexaCloses (t))
             return false;
 
         size_t apresDeclaration = 0;

@@ -10,8 +10,9 @@ namespace marelo
     read as the framework's getXmlFromBinary reads it, or null. Refused before parsing, since the
     framework's XML reader cannot take them safely: text that is not well-formed UTF-8 (it runs past
     the end of a sequence cut short, and cuts names holding an overlong one), text with far more
-    elements than a state ever has (it recurses once per level), and a processing instruction other
-    than the declaration (inside the root, it can loop forever). */
+    elements than a state ever has (it recurses once per level), a processing instruction other
+    than the declaration (inside the root, it can loop forever), and a hex character reference left
+    open (at the end of the text, it reads past it). */
 std::unique_ptr<juce::XmlElement> lireXmlEtat (const void* donnees, int taille);
 
 /** Whether some node of the tree holds the same property twice, as a tree made from XML that repeats

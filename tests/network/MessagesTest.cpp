@@ -244,6 +244,11 @@ TEST (Json, NombresTropLongsPourLeLecteur)
         { R"({"type": "t", "n": -12345678901234567890.5})", false, 0.0 },
         { R"({"type": "t", "n": 1e9999999999})", false, 0.0 },
         { R"({"type": "t", "n": 1E+12345678901})", false, 0.0 },
+        // After a minus, the parser takes any character as the first digit ('=' as 13).
+        { R"({"type": "t", "n": -=200376420520689662})", false, 0.0 },
+        { R"({"type": "t", "n": - 5})", false, 0.0 },
+        { R"({"type": "t", "n": -})", false, 0.0 },
+        { R"({"type": "t", "n": -5e-3, "m": "-x", "q": '-='})", true, -0.005 },
     };
 
     for (const auto& c : cas)

@@ -170,6 +170,10 @@ TEST (Etat, EntreesMalformees)
         // Followed by text, a processing instruction sends the framework's reader round forever.
         { "instruction dans la racine", texteAvec ("<PARAM id=\"quantite\" value=\"37.0\"/>", "<?x?>a"),
           inchange },
+        // A hex character reference left open at the end: the framework's reader steps past the end.
+        { "reference hexa ouverte a la fin", binaireOctets (bonTexte.toStdString() + "&#x"), inchange },
+        { "reference hexa sans point-virgule", texteAvec ("<MARELO", " note=\"&#xE9\""), inchange },
+        { "references hexa et decimale fermees", texteAvec ("<MARELO", " note=\"&#xE9;&#233;\""), restaure },
     };
 
     for (const auto& c : cas)
