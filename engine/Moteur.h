@@ -73,10 +73,10 @@ public:
         audio thread (it builds a table of 1025 evaluations). */
     void definirTable (const std::vector<PointForme>& points);
 
-    /** Look-ahead in samples (the latency to report); 0 until the first preparer. */
     /** The look-ahead's length, whatever the sample rate. */
     static constexpr double anticipationSecondes = 0.006;
 
+    /** Look-ahead in samples (the latency to report); 0 until the first preparer. */
     int anticipation() const noexcept { return anticipation_; }
 
     /** Sample rate in use. */

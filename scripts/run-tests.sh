@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds in Release and runs every test; then the engine's tests once more
 # under AddressSanitizer and UndefinedBehaviorSanitizer (the engine is small and framework-free);
-# last, every fuzz target for 30 s on its seed corpus.
+# then the programs whose tests cross threads (engine hand-over, network, processor) under
+# ThreadSanitizer; last, every fuzz target for 30 s on its seed corpus.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 installer_dependances
@@ -13,6 +14,15 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$CONSTRUCTION" --outpu
 ASAN_DIR="$CONSTRUCTION-asan"
 configurer_et_construire "$ASAN_DIR" -DMARELO_ENGINE_ONLY=ON -DMARELO_BENCH=OFF -DMARELO_SANITIZER=address
 ctest --test-dir "$ASAN_DIR" --output-on-failure -j 2
+
+# Any report fails its test: the sanitizer's exit code replaces the program's.
+TSAN_DIR="$CONSTRUCTION-tsan"
+PROGRAMMES_TSAN=(marelo_tests_moteur marelo_tests_reseau marelo_tests_plugin)
+cmake -S "$RACINE" -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARELO_BENCH=OFF -DMARELO_SANITIZER=thread
+cmake --build "$TSAN_DIR" -j "$(nproc)" --target "${PROGRAMMES_TSAN[@]}"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$TSAN_DIR" --output-on-failure -j 2 \
+    -L "^($(IFS='|'; echo "${PROGRAMMES_TSAN[*]}"))\$"
 
 "$RACINE/scripts/fuzz.sh" 30
 echo "== all tests passed"
