@@ -47,8 +47,12 @@ inline int portsDuTest()
     return solvane::reseau::portDeBase();
 }
 
+/** How long a test waits for something that should happen. Waits end as soon as it happens: the
+    margin is for a loaded machine and for ThreadSanitizer, which slows every thread several times. */
+constexpr int delaiAttenteMs = 15000;
+
 /** Runs the message loop until the condition holds or the time is up; true if it holds. */
-inline bool attendreQue (const std::function<bool()>& condition, int delaiMs = 4000)
+inline bool attendreQue (const std::function<bool()>& condition, int delaiMs = delaiAttenteMs)
 {
     const auto fin = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (delaiMs);
     while (!condition())
@@ -100,7 +104,7 @@ struct Brut
     }
 
     /** Reads one frame while pumping messages; void on timeout, closure or a bad header. */
-    juce::var lire (int delaiMs = 4000)
+    juce::var lire (int delaiMs = delaiAttenteMs)
     {
         juce::uint8 e[8] = {};
         if (!attendreQue ([this] { return socket->waitUntilReady (true, 0) != 0; }, delaiMs) ||
@@ -119,7 +123,7 @@ struct Brut
     }
 
     /** True once the other end has closed (or reset) the connection. */
-    bool fermePar (int delaiMs = 4000)
+    bool fermePar (int delaiMs = delaiAttenteMs)
     {
         return attendreQue (
             [this]
@@ -141,7 +145,7 @@ struct EcouteBrute
     explicit EcouteBrute (int port) { EXPECT_TRUE (ecoute.createListener (port, "127.0.0.1")) << port; }
 
     /** Waits for the next connection while pumping messages; null socket on timeout. */
-    Brut accepter (int delaiMs = 4000)
+    Brut accepter (int delaiMs = delaiAttenteMs)
     {
         Brut b;
         if (attendreQue ([this] { return ecoute.waitUntilReady (true, 0) > 0; }, delaiMs))

@@ -47,7 +47,7 @@ protected:
 
     Chef::Client* client() const { return info() != nullptr ? chef->getMembres().begin()->first : nullptr; }
 
-    bool attendreBonjour (int delaiMs = 4000)
+    bool attendreBonjour (int delaiMs = essais::delaiAttenteMs)
     {
         return essais::attendreQue ([this] { return info() != nullptr && info()->identite.isNotEmpty(); },
                                     delaiMs);
