@@ -117,12 +117,12 @@ TEST (TableMembres, UneLigneParMembreQuoiQuIlsAnnoncent)
     auto* parametre = new juce::DynamicObject();
     parametre->setProperty ("id", "quantite\r");
     parametre->setProperty ("texte", juce::String ("40 %\x1b]0;titre\x07"));
-    chef.traiterMessage (
-        client, messageBonjour ({ "0f1e2d3c4b5a6978", "Marelo", "plugin", "1.0.0",
-                                  juce::String ("Basse\n#2  \"Voix\"\x1b[2J") + juce::String::charToString (0x9b),
-                                  "Reaper\t7" },
-                                juce::Array<juce::var>{ juce::var (parametre) }));
+    chef.traiterMessage (client, messageBonjour ({ "0f1e2d3c4b5a6978", "Marelo", "plugin", "1.0.0",
+                                                   juce::String ("Basse\n#2  \"Voix\"\x1b[2J") +
+                                                       juce::String::charToString (0x9b),
+                                                   "Studio\t7" },
+                                                 juce::Array<juce::var>{ juce::var (parametre) }));
 
     EXPECT_EQ (marelo::chef::texteTable (chef.getMembres()),
-               "1 membre\n#1  \"Basse?#2  \"Voix\"?[2J?\"  Reaper?7  0f1e2d3c  quantite?=40 %?]0;titre?\n");
+               "1 membre\n#1  \"Basse?#2  \"Voix\"?[2J?\"  Studio?7  0f1e2d3c  quantite?=40 %?]0;titre?\n");
 }

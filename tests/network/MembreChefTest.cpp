@@ -340,7 +340,7 @@ TEST_F (MembreEtChef, RangsDansLOrdreDuPremierMessage)
     ASSERT_TRUE (b.ecrire (essais::trame (messageParametres (liste))));
     ASSERT_TRUE (essais::attendreQue ([this] { return chef->getMembres().size() == 1; }));
 
-    const Presentation qui{ "abc", "Marelo", "plugin", "1.0.0", "Voix", "Reaper" };
+    const Presentation qui{ "abc", "Marelo", "plugin", "1.0.0", "Voix", "Studio" };
     ASSERT_TRUE (a.ecrire (essais::trame (messageBonjour (qui, juce::Array<juce::var>()))));
     ASSERT_TRUE (essais::attendreQue ([this] { return chef->getMembres().size() == 2; }));
 
@@ -353,7 +353,7 @@ TEST_F (MembreEtChef, RangsDansLOrdreDuPremierMessage)
     EXPECT_EQ (ib->identite, "");
     EXPECT_EQ (ia->rang, 2);
     EXPECT_EQ (ia->piste, "Voix");
-    EXPECT_EQ (ia->logiciel, "Reaper");
+    EXPECT_EQ (ia->logiciel, "Studio");
     EXPECT_NE (ia->derniereActivite, 0u);
 
     // Other types, invalid JSON included, are kept whole as the last other message.
