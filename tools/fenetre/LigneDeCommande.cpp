@@ -3,23 +3,13 @@
 #include "Arguments.h"
 #include "Texte.h"
 
-#include <cmath>
-
 namespace marelo::fenetre
 {
 namespace
 {
     using rendu::echec;
     using rendu::fr;
-
-    bool lireEntier (const juce::String& texte, int min, int max, int& valeur)
-    {
-        double v = 0.0;
-        if (!rendu::lireNombre (texte, v) || v != std::floor (v) || v < min || v > max)
-            return false;
-        valeur = static_cast<int> (v);
-        return true;
-    }
+    using rendu::lireEntier;
 
     /** "620x510" (or with a capital X or a multiplication sign). */
     bool lireTaille (const juce::String& texte, juce::Rectangle<int>& taille)
@@ -89,6 +79,9 @@ namespace
 
 bool analyserArguments (const juce::StringArray& arguments, OptionsFenetre& o, juce::String& erreur)
 {
+    const auto appliquer = [&] (const juce::String& nom, const juce::String& valeur)
+    { return appliquerOption (nom, valeur, o, erreur); };
+
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto arg = arguments[i];
@@ -96,26 +89,11 @@ bool analyserArguments (const juce::StringArray& arguments, OptionsFenetre& o, j
             return echec (erreur, fr ("argument inattendu : \"") + arg + fr ("\" (voir --aide)"));
 
         // "--taille=620x510" and "--taille 620x510" are both accepted; "--param mode=1" keeps its "=".
-        const auto nom = arg.upToFirstOccurrenceOf ("=", false, false);
-        const bool valeurJointe = arg.containsChar ('=');
-
-        if (optionsAValeur.contains (nom))
-        {
-            juce::String valeur;
-            if (valeurJointe)
-                valeur = arg.fromFirstOccurrenceOf ("=", false, false);
-            else if (i + 1 < arguments.size())
-                valeur = arguments[++i];
-            else
-                return echec (erreur, nom + " attend une valeur");
-
-            if (!appliquerOption (nom, valeur, o, erreur))
-                return false;
+        juce::String nom;
+        if (!rendu::lireOption (arguments, i, optionsAValeur, appliquer, nom, erreur))
+            return false;
+        if (nom.isEmpty())
             continue;
-        }
-
-        if (valeurJointe)
-            return echec (erreur, "l'option " + nom + " ne prend pas de valeur");
 
         if (nom == "-h" || nom == "--aide" || nom == "--help")
             o.aide = true;

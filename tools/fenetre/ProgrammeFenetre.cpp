@@ -6,6 +6,7 @@
 #include "FenetreHote.h"
 #include "Fichiers.h"
 #include "LigneDeCommande.h"
+#include "Programme.h"
 #include "ReglagesHote.h"
 #include "Texte.h"
 
@@ -31,15 +32,6 @@ namespace
     juce::String texteTaille (juce::Rectangle<int> r)
     {
         return juce::String (r.getWidth()) + "x" + juce::String (r.getHeight());
-    }
-
-    juce::File bundleParDefaut()
-    {
-#ifdef MARELO_VST3
-        return juce::File (MARELO_VST3);
-#else
-        return {};
-#endif
     }
 
     bool enregistrerPng (const juce::Image& image, const juce::File& fichier, juce::String& erreur)
@@ -121,7 +113,7 @@ int executer (const juce::StringArray& arguments)
         return signaler (fr ("aucun écran : lancez l'outil sous X11 (DISPLAY), par exemple avec xvfb-run"),
                          echec);
 
-    const auto bundle = o.bundle != juce::File() ? o.bundle : bundleParDefaut();
+    const auto bundle = o.bundle != juce::File() ? o.bundle : rendu::bundleParDefaut();
     if (bundle == juce::File())
         return signaler (fr ("aucun module indiqué : passez --plugin CHEMIN"), echec);
 

@@ -23,17 +23,38 @@ bool lireNombre (const juce::String& texte, double& valeur)
     return true;
 }
 
-namespace
+bool lireEntier (const juce::String& texte, int min, int max, int& valeur)
 {
-    bool lireEntier (const juce::String& texte, int min, int max, int& valeur)
+    double v = 0.0;
+    if (!lireNombre (texte, v) || v != std::floor (v) || v < min || v > max)
+        return false;
+    valeur = static_cast<int> (v);
+    return true;
+}
+
+bool lireOption (const juce::StringArray& arguments, int& i, const juce::StringArray& avecValeur,
+                 const AppliquerOption& appliquer, juce::String& drapeau, juce::String& erreur)
+{
+    const auto arg = arguments[i];
+    const auto nom = arg.upToFirstOccurrenceOf ("=", false, false);
+    const bool valeurJointe = arg.containsChar ('=');
+    drapeau.clear();
+
+    if (!avecValeur.contains (nom))
     {
-        double v = 0.0;
-        if (!lireNombre (texte, v) || v != std::floor (v) || v < min || v > max)
-            return false;
-        valeur = static_cast<int> (v);
-        return true;
+        drapeau = nom;
+        return !valeurJointe || echec (erreur, "l'option " + nom + " ne prend pas de valeur");
     }
 
+    if (valeurJointe)
+        return appliquer (nom, arg.fromFirstOccurrenceOf ("=", false, false));
+    if (i + 1 < arguments.size())
+        return appliquer (nom, arguments[++i]);
+    return echec (erreur, nom + " attend une valeur");
+}
+
+namespace
+{
     // Options that take a value; the others are flags.
     const juce::StringArray optionsAValeur{ "--sidechain", "--tempo",       "--position",    "--taux",
                                             "--bloc",      "--etat-entree", "--etat-sortie", "--plugin" };
@@ -84,6 +105,8 @@ namespace
 bool analyserArguments (const juce::StringArray& arguments, OptionsRendu& o, juce::String& erreur)
 {
     juce::StringArray fichiers;
+    const auto appliquer = [&] (const juce::String& nom, const juce::String& valeur)
+    { return appliquerOption (nom, valeur, o, erreur); };
 
     for (int i = 0; i < arguments.size(); ++i)
     {
@@ -92,26 +115,11 @@ bool analyserArguments (const juce::StringArray& arguments, OptionsRendu& o, juc
         if (arg.startsWith ("-") && arg.length() > 1)
         {
             // "--tempo=140" and "--tempo 140" are both accepted.
-            auto nom = arg.upToFirstOccurrenceOf ("=", false, false);
-            const bool valeurJointe = arg.contains ("=");
-
-            if (optionsAValeur.contains (nom))
-            {
-                juce::String valeur;
-                if (valeurJointe)
-                    valeur = arg.fromFirstOccurrenceOf ("=", false, false);
-                else if (i + 1 < arguments.size())
-                    valeur = arguments[++i];
-                else
-                    return echec (erreur, nom + " attend une valeur");
-
-                if (!appliquerOption (nom, valeur, o, erreur))
-                    return false;
+            juce::String nom;
+            if (!lireOption (arguments, i, optionsAValeur, appliquer, nom, erreur))
+                return false;
+            if (nom.isEmpty())
                 continue;
-            }
-
-            if (valeurJointe)
-                return echec (erreur, "l'option " + nom + " ne prend pas de valeur");
 
             if (nom == "-h" || nom == "--aide" || nom == "--help")
                 o.aide = true;

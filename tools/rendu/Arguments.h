@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -51,4 +52,17 @@ juce::String texteAide();
 
 /** Strict decimal number: the whole text must be a finite number (no trailing characters). */
 bool lireNombre (const juce::String& texte, double& valeur);
+
+/** A whole number from min to max, written as a strict decimal number. */
+bool lireEntier (const juce::String& texte, int min, int max, int& valeur);
+
+/** Applies an option's value; false with a message in erreur when the value is refused. */
+using AppliquerOption = std::function<bool (const juce::String& nom, const juce::String& valeur)>;
+
+/** Reads the option at arguments[i]. One whose name is in avecValeur takes "--nom=valeur" or
+    "--nom valeur" (i then passes the value) and goes to appliquer, leaving drapeau empty; any other
+    is a flag, whose name is put in drapeau. False, with a message in erreur, for a missing value, a
+    value given to a flag, or a value appliquer refuses. */
+bool lireOption (const juce::StringArray& arguments, int& i, const juce::StringArray& avecValeur,
+                 const AppliquerOption& appliquer, juce::String& drapeau, juce::String& erreur);
 } // namespace marelo::rendu
