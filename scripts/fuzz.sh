@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang in build-fuzz/ (address and undefined-behaviour sanitizers, JUCE
 # included) and runs each one for the given number of seconds on a copy of its seed corpus, so the
 # committed corpus never grows by itself. A crash or a violated property fails the run; the input
-# that caused it is kept in build-fuzz/trouvailles/<target>/.
+# that caused it is kept in build-fuzz/trouvailles/<target>/, each run's output in build-fuzz/journaux/.
 #   scripts/fuzz.sh SECONDS [target...]     targets: forme etat membre chef (all by default)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -32,10 +32,18 @@ for cible in "${CIBLES[@]}"; do
     dictionnaire=()
     [ -f "$RACINE/tests/fuzz/$cible.dict" ] && dictionnaire=(-dict="$RACINE/tests/fuzz/$cible.dict")
 
-    echo "== fuzzing $cible for $DUREE s"
+    # libFuzzer prints a line per new input: the whole output goes to a log, and only its statistics
+    # (or, on a finding, its end with the report) to the terminal.
+    journal="$DOSSIER/journaux/$cible.txt"
+    mkdir -p "$DOSSIER/journaux"
+    echo "== fuzzing $cible for $DUREE s (log: $journal)"
     # shellcheck disable=SC2086
-    if ! "$DOSSIER/tests/fuzz/marelo_fuzz_$cible" "$corpus" "${dictionnaire[@]}" ${OPTIONS[$cible]:-} \
-        -max_total_time="$DUREE" -timeout=10 -print_final_stats=1 -artifact_prefix="$trouvailles/"; then
+    if "$DOSSIER/tests/fuzz/marelo_fuzz_$cible" "$corpus" "${dictionnaire[@]}" ${OPTIONS[$cible]:-} \
+        -max_total_time="$DUREE" -timeout=10 -print_final_stats=1 -artifact_prefix="$trouvailles/" \
+        > "$journal" 2>&1; then
+        grep -E '^(Done|stat::)' "$journal" || true
+    else
+        tail -n 80 "$journal"
         echecs+=("$cible")
     fi
 done
