@@ -1,6 +1,6 @@
 #include "Agitation.h"
 
-#include "EtatHote.h"
+#include "EtatVst3.h"
 #include "Messages.h"
 #include "Parametres.h"
 #include "TexteForme.h"
@@ -85,7 +85,7 @@ void Agitation::changerForme()
     auto& instance = *instances.front();
     juce::MemoryBlock etat;
     instance.getStateInformation (etat);
-    auto xml = etatDuPlugin (etat);
+    auto xml = hote::etatDuPlugin (etat);
     if (xml == nullptr)
     {
         ++resultats.etatsIllisibles;
@@ -94,7 +94,7 @@ void Agitation::changerForme()
 
     const auto texte = texteDePoints (formeNumero (static_cast<int> (resultats.formes)));
     xml->setAttribute ("formePerso", juce::String (texte));
-    const auto nouvel = etatPourLHote (*xml);
+    const auto nouvel = hote::etatPourHote (*xml);
     instance.setStateInformation (nouvel.getData(), static_cast<int> (nouvel.getSize()));
 
     if (const auto nettoyes = pointsDeTexte (texte))

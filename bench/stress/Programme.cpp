@@ -2,7 +2,7 @@
 
 #include "Agitation.h"
 #include "Demo.h"
-#include "EtatHote.h"
+#include "EtatVst3.h"
 #include "FilAudio.h"
 #include "Interposition.h"
 #include "Memoire.h"
@@ -104,7 +104,7 @@ namespace
     {
         juce::MemoryBlock etat;
         instance.getStateInformation (etat);
-        const auto xml = etatDuPlugin (etat);
+        const auto xml = hote::etatDuPlugin (etat);
         return xml != nullptr && xml->getStringAttribute ("formePerso") == attendue;
     }
 } // namespace

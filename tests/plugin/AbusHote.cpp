@@ -1,6 +1,7 @@
 #include "AbusHote.h"
 
 #include "ChargeurVst3.h"
+#include "EtatVst3.h"
 
 #include <gtest/gtest.h>
 
@@ -167,30 +168,6 @@ Automate::Automate (juce::AudioPluginInstance& plugin)
 }
 
 //==============================================================================
-std::unique_ptr<juce::XmlElement> etatDuPlugin (const juce::MemoryBlock& etatHote)
-{
-    const auto hote = juce::AudioProcessor::getXmlFromBinary (etatHote.getData(), (int) etatHote.getSize());
-    const auto* composant = hote != nullptr ? hote->getChildByName ("IComponent") : nullptr;
-    juce::MemoryBlock etat;
-    if (composant == nullptr || !etat.fromBase64Encoding (composant->getAllSubText()))
-        return nullptr;
-
-    // What follows the plug-in's state (the wrapper's own data) is outside the length it gives.
-    auto xml = juce::AudioProcessor::getXmlFromBinary (etat.getData(), (int) etat.getSize());
-    return xml != nullptr && xml->hasTagName ("MARELO") ? std::move (xml) : nullptr;
-}
-
-juce::MemoryBlock etatPourHote (const juce::XmlElement& etat)
-{
-    juce::MemoryBlock binaire;
-    juce::AudioProcessor::copyXmlToBinary (etat, binaire);
-    juce::XmlElement hote ("VST3PluginState");
-    hote.createNewChildElement ("IComponent")->addTextElement (binaire.toBase64Encoding());
-    juce::MemoryBlock resultat;
-    juce::AudioProcessor::copyXmlToBinary (hote, resultat);
-    return resultat;
-}
-
 namespace
 {
     /** Each text the restored states carry, and the cleaned text the plug-in makes of it. */
@@ -200,13 +177,20 @@ namespace
         { "0 2000 5000;4000 9000 -3000;10000 10000 0", "0 2000 5000;4000 9000 -3000;10000 10000 0" },
         { "5000 2000", "0 0 0;300 0 3800;7500 10000 0;10000 10000 0" },
     };
+
+    /** The plug-in's own state inside a state the host saved, only when its root is the plug-in's. */
+    std::unique_ptr<juce::XmlElement> etatMarelo (const juce::MemoryBlock& etatHote)
+    {
+        auto xml = hote::etatDuPlugin (etatHote);
+        return xml != nullptr && xml->hasTagName ("MARELO") ? std::move (xml) : nullptr;
+    }
 } // namespace
 
 std::vector<juce::MemoryBlock> etatsAvecFormes (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock actuel;
     plugin.getStateInformation (actuel);
-    auto xml = etatDuPlugin (actuel);
+    auto xml = etatMarelo (actuel);
     EXPECT_NE (xml, nullptr);
 
     std::vector<juce::MemoryBlock> etats;
@@ -216,7 +200,7 @@ std::vector<juce::MemoryBlock> etatsAvecFormes (juce::AudioPluginInstance& plugi
         if (xml != nullptr)
         {
             xml->setAttribute ("formePerso", texte);
-            etats.push_back (etatPourHote (*xml));
+            etats.push_back (hote::etatPourHote (*xml));
         }
     }
     return etats;
@@ -239,7 +223,7 @@ Sauveur::Sauveur (juce::AudioPluginInstance& p)
               {
                   juce::MemoryBlock etat;
                   plugin.getStateInformation (etat);
-                  const auto xml = etatDuPlugin (etat);
+                  const auto xml = etatMarelo (etat);
                   const auto forme = xml != nullptr ? xml->getStringAttribute ("formePerso") : juce::String();
                   if ((xml == nullptr || xml->getNumChildElements() != nbParametres ||
                        !formeConnue (forme)) &&

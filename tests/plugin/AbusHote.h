@@ -141,12 +141,6 @@ private:
     std::unique_ptr<Fil> fil;
 };
 
-/** The plug-in's own state (root "MARELO") inside a state that the host saved, or nullptr. */
-std::unique_ptr<juce::XmlElement> etatDuPlugin (const juce::MemoryBlock& etatHote);
-
-/** A state for the host to restore, carrying the plug-in's own state `etat`. */
-juce::MemoryBlock etatPourHote (const juce::XmlElement& etat);
-
 /** States for the host to restore: the plug-in's current state, each with another drawn shape. Two
     of the shapes need cleaning on the way in: one has its points out of order, one has a single
     point (the default shape replaces it). */

@@ -1,24 +1,21 @@
-#include "EtatHote.h"
+#include "EtatVst3.h"
 
-namespace marelo::stress
+namespace marelo::hote
 {
 std::unique_ptr<juce::XmlElement> etatDuPlugin (const juce::MemoryBlock& etatHote)
 {
     const auto hote =
         juce::AudioProcessor::getXmlFromBinary (etatHote.getData(), static_cast<int> (etatHote.getSize()));
     const auto* composant = hote != nullptr ? hote->getChildByName ("IComponent") : nullptr;
-    if (composant == nullptr)
-        return nullptr;
-
     juce::MemoryBlock brut;
-    if (!brut.fromBase64Encoding (composant->getAllSubText()))
+    if (composant == nullptr || !brut.fromBase64Encoding (composant->getAllSubText()))
         return nullptr;
 
     // The wrapper appends data of its own after the plug-in's; the binary XML reader stops before it.
     return juce::AudioProcessor::getXmlFromBinary (brut.getData(), static_cast<int> (brut.getSize()));
 }
 
-juce::MemoryBlock etatPourLHote (const juce::XmlElement& etatPlugin)
+juce::MemoryBlock etatPourHote (const juce::XmlElement& etatPlugin)
 {
     juce::MemoryBlock brut;
     juce::AudioProcessor::copyXmlToBinary (etatPlugin, brut);
@@ -30,4 +27,4 @@ juce::MemoryBlock etatPourLHote (const juce::XmlElement& etatPlugin)
     juce::AudioProcessor::copyXmlToBinary (hote, etat);
     return etat;
 }
-} // namespace marelo::stress
+} // namespace marelo::hote
