@@ -57,6 +57,14 @@ void parametresParDefaut (MareloProcessor& p)
         parametre->setValueNotifyingHost (parametre->getDefaultValue());
 }
 
+std::vector<float> valeursDe (MareloProcessor& p)
+{
+    std::vector<float> v;
+    for (auto* id : marelo::ids::tous)
+        v.push_back (p.getArbre().getRawParameterValue (id)->load());
+    return v;
+}
+
 GardienPlages::GardienPlages (MareloProcessor& p)
     : processeur (p)
 {

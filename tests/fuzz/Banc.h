@@ -24,6 +24,9 @@ void verifierParametres (MareloProcessor& p);
 /** Puts every parameter back to its default. */
 void parametresParDefaut (MareloProcessor& p);
 
+/** Every parameter's plain value, in the order of the ids. */
+std::vector<float> valeursDe (MareloProcessor& p);
+
 /** Watches every value the processor's parameters announce to the host: each must be a normalised
     value, finite and within 0..1. */
 class GardienPlages : private juce::AudioProcessorParameter::Listener

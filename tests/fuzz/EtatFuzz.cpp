@@ -8,6 +8,7 @@
 #include <cmath>
 
 using fuzz::exiger;
+using fuzz::valeursDe;
 
 namespace
 {
@@ -21,14 +22,6 @@ juce::MemoryBlock etatDe (MareloProcessor& p)
 void charger (MareloProcessor& p, const juce::MemoryBlock& m)
 {
     p.setStateInformation (m.getData(), static_cast<int> (m.getSize()));
-}
-
-std::vector<float> valeursDe (MareloProcessor& p)
-{
-    std::vector<float> v;
-    for (auto* id : marelo::ids::tous)
-        v.push_back (p.getArbre().getRawParameterValue (id)->load());
-    return v;
 }
 
 /** A drawn shape is clean, and the tree's text says the same shape. */

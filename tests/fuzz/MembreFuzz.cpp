@@ -8,6 +8,7 @@
 #include "LecteurTrames.h"
 
 using fuzz::exiger;
+using fuzz::valeursDe;
 using namespace solvane::reseau;
 
 namespace
@@ -52,13 +53,6 @@ Lecture lireDUnBloc (const std::vector<std::uint8_t>& flux)
     return l;
 }
 
-std::vector<float> valeursDe (MareloProcessor& p)
-{
-    std::vector<float> v;
-    for (auto* id : marelo::ids::tous)
-        v.push_back (p.getArbre().getRawParameterValue (id)->load());
-    return v;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
