@@ -12,7 +12,7 @@ PAQUETS=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libgtest-dev libbenchmark-dev
-    clang-14 libfuzzer-14-dev
+    clang-14 libfuzzer-14-dev libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core fontconfig-config
 )
 
