@@ -202,3 +202,92 @@ TEST (BordsMobiles, PasDeCreteQuandLesBordsBougent)
                                                  std::to_string (avecCreux / crete (entree)));
             }
 }
+
+namespace
+{
+/** Runs silence through `s` in blocks of 64 with the given edges until `fini` holds, at most one
+    second; returns the samples it took. */
+int jusqua (marelo::SeparateurBande& s, double fe, Bords b, const std::function<bool()>& fini)
+{
+    const float zeros[64] = {};
+    float sortie[64];
+    int n = 0;
+    while (n < fe)
+    {
+        s.debutBloc (b.bande, b.bas, b.haut);
+        if (fini())
+            return n;
+        s.traiterStereo (zeros, zeros, sortie, sortie, zeros, 64);
+        n += 64;
+    }
+    return n;
+}
+} // namespace
+
+TEST (BordsMobiles, UnBordGlisseEtArriveEnMoinsDe100Ms)
+{
+    struct Cas
+    {
+        Bords de, a;
+        bool bordBas; // which edge moves
+    };
+    const Cas cas[] = {
+        { { true, 21, 20000 }, { true, 10000, 20000 }, true },
+        { { true, 10000, 20000 }, { true, 21, 20000 }, true },
+        { { true, 20, 40 }, { true, 20, 19800 }, false },
+        { { true, 20, 19800 }, { true, 20, 40 }, false },
+        { { true, 150, 8000 }, { true, 2000, 8000 }, true },
+        { { true, 20, 2000 }, { true, 20, 150 }, false },
+    };
+    for (const double fe : { 44100.0, 48000.0, 192000.0 })
+        for (const auto& c : cas)
+        {
+            marelo::SeparateurBande s;
+            s.preparer (fe);
+            const auto bord = [&] { return c.bordBas ? s.bordBas() : s.bordHaut(); };
+            jusqua (s, fe, c.de, [&] { return !s.glisse(); });
+            const double depart = bord(), cible = c.bordBas ? c.a.bas : c.a.haut;
+
+            // On its way the edge moves towards the target and never past it.
+            double precedent = depart;
+            bool enChemin = true;
+            const int n = jusqua (s, fe, c.a,
+                                  [&]
+                                  {
+                                      const double f = bord();
+                                      enChemin = enChemin && (f - precedent) * (cible - depart) >= 0.0 &&
+                                                 (cible - f) * (cible - depart) >= 0.0;
+                                      precedent = f;
+                                      return f == cible && !s.glisse();
+                                  });
+            const std::string ou =
+                std::to_string (depart) + " -> " + std::to_string (cible) + " at " + std::to_string (fe);
+            EXPECT_TRUE (enChemin) << ou;
+            EXPECT_LE (n, 0.1 * fe) << ou;
+            EXPECT_GE (n, 0.005 * fe) << ou << ": it jumped";
+        }
+}
+
+TEST (BordsMobiles, UnBordQuiSOuvreGlisseJusquAuBoutPuisSeRetire)
+{
+    for (const bool bas : { true, false })
+    {
+        marelo::SeparateurBande s;
+        s.preparer (48000.0);
+        jusqua (s, 48000.0, { true, 300, 3000 }, [&] { return !s.glisse(); });
+
+        // Opened: still in use while it glides out, then out of use at the end of its range.
+        const Bords ouvert = bas ? Bords{ true, 20, 3000 } : Bords{ true, 300, 20000 };
+        s.debutBloc (ouvert.bande, ouvert.bas, ouvert.haut);
+        EXPECT_TRUE (bas ? s.basActif() : s.hautActif());
+        const int n = jusqua (s, 48000.0, ouvert, [&] { return !(bas ? s.basActif() : s.hautActif()); });
+        EXPECT_LE (n, 0.1 * 48000.0 + 64) << bas;
+        EXPECT_EQ (bas ? s.bordBas() : s.bordHaut(), bas ? 20.0 : 20000.0);
+
+        // Closed again: it comes back from the end of its range.
+        s.debutBloc (true, 300, 3000);
+        EXPECT_TRUE (s.glisse());
+        EXPECT_TRUE (bas ? s.basActif() : s.hautActif());
+        EXPECT_GT (std::fabs (std::log ((bas ? s.bordBas() : s.bordHaut()) / (bas ? 300.0 : 3000.0))), 1.0);
+    }
+}
