@@ -33,10 +33,11 @@ public:
         were active. May be called at any time outside the audio thread. */
     void preparer (double frequenceEchantillonnage) noexcept;
 
-    /** Block start: works out which edges are active and where they are going. An edge in use
+    /** Block start: works out which edges are in use and where they are going. An edge in use
         that moved by more than 0.01 Hz starts (or turns) a glide; its first step is designed at
-        once. An edge that comes back into use takes its value at once, from cleared states, so
-        nothing left from an earlier use reaches the output. */
+        once. An edge that opens stays in use while it glides out to the end of its range; one that
+        comes back into use starts there, from fresh states (nothing left from an earlier use
+        reaches the output), and glides in. */
     void debutBloc (bool bande, float bas, float haut) noexcept;
 
     /** Time a glide takes over the lower edge's whole range (20 Hz to 10 kHz); any other glide is
@@ -50,7 +51,8 @@ public:
     /** True while an edge in use has not reached its value yet. */
     bool glisse() const noexcept { return glisse_; }
 
-    /** True when at least one edge is active this block: the gain then goes to the band only. */
+    /** True when at least one edge is in use this block (set, or gliding out to open): the gain
+        then goes to the band only. */
     bool actif() const noexcept { return basActif_ || hautActif_; }
     bool basActif() const noexcept { return basActif_; }
     bool hautActif() const noexcept { return hautActif_; }
