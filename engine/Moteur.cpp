@@ -247,13 +247,7 @@ void Moteur::appliquer (float* const* canaux, int nbCanaux, int debut, int nb) n
             separateur_.traiterStereo (retardes_[0].data(), retardes_[1].data(), g, d, gains_.data(), nb);
         }
         else
-        {
-            for (int j = 0; j < nb; ++j)
-            {
-                const auto u = static_cast<std::size_t> (j);
-                g[j] = separateur_.traiter (0, retardes_[0][u], gains_[u]);
-            }
-        }
+            separateur_.traiterMono (retardes_[0].data(), g, gains_.data(), nb);
         separateur_.assainir();
         return;
     }

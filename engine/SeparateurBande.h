@@ -2,6 +2,7 @@
 
 #include "Biquad.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -14,6 +15,14 @@ namespace marelo
     frequencies and that crossover is not run. Each channel has twelve sections, in pairs:
     0-1 low-pass and 2-3 high-pass at the lower edge, 4-5 low-pass and 6-7 high-pass at the upper
     edge, 8-9 and 10-11 the same upper crossover run on the low band to match its phase.
+
+    An edge in use that moves glides to its new value instead of jumping: its crossovers are
+    redesigned every `intervalleGlissement` seconds on the way, in log frequency. A recursive section
+    whose coefficients jump reads states built for the old design and rings at many times the signal;
+    small steps, with the states carried over as a state-variable filter carries them (PassageEtat),
+    keep a moving edge within a fifth of the signal's level. The glide is slower in octaves low down,
+    where a crossover that moves fast past a tone leaves the most of it behind in its states. Edges at
+    rest never pay for it: their blocks run exactly as before.
 */
 class SeparateurBande
 {
@@ -24,17 +33,31 @@ public:
         were active. May be called at any time outside the audio thread. */
     void preparer (double frequenceEchantillonnage) noexcept;
 
-    /** Block start: works out which edges are active, redesigns the crossovers when an edge in
-        use moved by more than 0.01 Hz, and clears the states of crossovers that come back into
-        use, so nothing left from an earlier use reaches the output. */
+    /** Block start: works out which edges are in use and where they are going. An edge in use
+        that moved by more than 0.01 Hz starts (or turns) a glide; its first step is designed at
+        once. An edge that opens stays in use while it glides out to the end of its range; one that
+        comes back into use starts there, from fresh states (nothing left from an earlier use
+        reaches the output), and glides in. */
     void debutBloc (bool bande, float bas, float haut) noexcept;
 
-    /** True when at least one edge is active this block: the gain then goes to the band only. */
+    /** Time a glide takes over the lower edge's whole range (20 Hz to 10 kHz); any other glide is
+        shorter. Its speed in octaves per second grows as the edge's frequency to this power. */
+    static constexpr double dureeGlissement = 0.09;
+    static constexpr double exposantGlissement = 0.75;
+
+    /** Time between two redesigns of a gliding edge, in seconds. */
+    static constexpr double intervalleGlissement = 0.000125;
+
+    /** True while an edge in use has not reached its value yet. */
+    bool glisse() const noexcept { return glisse_; }
+
+    /** True when at least one edge is in use this block (set, or gliding out to open): the gain
+        then goes to the band only. */
     bool actif() const noexcept { return basActif_ || hautActif_; }
     bool basActif() const noexcept { return basActif_; }
     bool hautActif() const noexcept { return hautActif_; }
 
-    /** Edges the crossovers are currently designed for, in Hz. */
+    /** Edges the crossovers are currently designed for, in Hz (on their way while gliding). */
     double bordBas() const noexcept { return dernierBas_; }
     double bordHaut() const noexcept { return dernierHaut_; }
 
@@ -47,8 +70,11 @@ public:
     /** One sample of channel `canal`: the band times `gain` plus the other bands, in double. */
     float traiter (int canal, float x, float gain) noexcept;
 
-    /** Both channels over `nb` samples, `gains` per sample; the same results as traiter called
-        per sample and channel, computed two channels at a time. */
+    /** Channel 0 over `nb` samples, `gains` per sample, gliding edges moved on as they go. */
+    void traiterMono (const float* entree, float* sortie, const float* gains, int nb) noexcept;
+
+    /** Both channels over `nb` samples, `gains` per sample; the same results as traiterMono on
+        each channel, computed two channels at a time. */
     void traiterStereo (const float* entreeG, const float* entreeD, float* sortieG, float* sortieD,
                         const float* gains, int nb) noexcept;
 
@@ -67,13 +93,41 @@ private:
 
     std::array<Sections, 2> sections_{};
     double fe_ = 48000.0;
-    double dernierBas_ = 0.0, dernierHaut_ = 0.0;
+    double dernierBas_ = 0.0, dernierHaut_ = 0.0; // designed
+    double cibleBas_ = 0.0, cibleHaut_ = 0.0;     // where a glide is going
     bool basActif_ = false, hautActif_ = false;
     bool basEtaitActif_ = false, hautEtaitActif_ = false;
+    bool glisse_ = false;
+    bool amorcerHaut_ = false; // the upper crossover came into use: warm it with the next sample
+    int echantillonsParPas_ = 1;
+    int restantPas_ = 0;      // samples left before the next glide step
+    double vitesseLog_ = 0.0; // glide speed per step, in natural log of the frequency, at 1 Hz
 
-    void concevoir (double bas, double haut) noexcept;
+    void concevoirBas (double bas, bool glisser = false) noexcept;
+    void concevoirHaut (double haut, bool glisser = false) noexcept;
+    void avancerGlissement() noexcept;
+    void amorcerHaut (int canal, float x) noexcept;
+    double approcher (double courant, double cible) const noexcept;
+    template <typename Troncon>
+    void parTroncons (int nb, Troncon&& troncon) noexcept;
     static void effacer (Sections& s, int premiere, int derniere) noexcept;
 };
+
+/** Runs `troncon (debut, nb)` over the block, cut where a gliding edge takes its next step. */
+template <typename Troncon>
+void SeparateurBande::parTroncons (int nb, Troncon&& troncon) noexcept
+{
+    for (int j = 0; j < nb;)
+    {
+        if (glisse_ && restantPas_ == 0)
+            avancerGlissement();
+        const int n = glisse_ ? std::min (nb - j, restantPas_) : nb - j;
+        troncon (j, n);
+        if (glisse_)
+            restantPas_ -= n;
+        j += n;
+    }
+}
 
 inline float SeparateurBande::traiter (int canal, float x, float gain) noexcept
 {

@@ -4,6 +4,7 @@
 
 #include "Moteur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,29 @@ inline std::vector<float> bruit (std::uint32_t graine, int n, float amplitude = 
     for (auto& v : s)
         v = loi (gen);
     return s;
+}
+
+/** Pink noise (-3 dB per octave, three poles per decade from a uniform white source), scaled so that
+    its peak is `crete`. */
+inline std::vector<float> bruitRose (std::uint32_t graine, int n, float crete = 0.5f)
+{
+    std::mt19937 gen (graine);
+    std::uniform_real_distribution<double> loi (-1.0, 1.0);
+    std::vector<double> s (static_cast<std::size_t> (n));
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, plusGrand = 0.0;
+    for (auto& v : s)
+    {
+        const double w = loi (gen);
+        b0 = 0.99765 * b0 + w * 0.0990460;
+        b1 = 0.96300 * b1 + w * 0.2965164;
+        b2 = 0.57000 * b2 + w * 1.0526913;
+        v = b0 + b1 + b2 + w * 0.1848;
+        plusGrand = std::max (plusGrand, std::fabs (v));
+    }
+    std::vector<float> r (s.size());
+    for (std::size_t i = 0; i < s.size(); ++i)
+        r[i] = static_cast<float> (s[i] * crete / plusGrand);
+    return r;
 }
 
 /** Sine bursts starting at `debutsMs`, each `dureeMs` long with 1 ms raised-cosine edges, so that

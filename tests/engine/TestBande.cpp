@@ -9,6 +9,24 @@ using marelo::Biquad;
 using marelo::Moteur;
 using marelo::SeparateurBande;
 
+namespace
+{
+/** Block starts with these settings over `secondes` of silence, long enough for any glide to end
+    (and for an edge that opens to leave use). */
+void amener (SeparateurBande& s, bool bande, float bas, float haut, double fe = 48000.0,
+             double secondes = 0.15)
+{
+    const float zeros[256] = {};
+    float sortie[256];
+    for (int fait = 0; fait < secondes * fe; fait += 256)
+    {
+        s.debutBloc (bande, bas, haut);
+        s.traiterStereo (zeros, zeros, sortie, sortie, zeros, 256);
+    }
+    s.debutBloc (bande, bas, haut);
+}
+} // namespace
+
 TEST (Bande, ReglesDesBords)
 {
     struct Cas
@@ -16,7 +34,7 @@ TEST (Bande, ReglesDesBords)
         bool bande;
         float bas, haut;
         bool basActif, hautActif;
-        double lo, hi; // edges designed
+        double lo, hi; // edges designed, for the edges in use
     };
     const Cas cas[] = {
         { false, 1000.0f, 5000.0f, false, false, 150.0, 2000.0 }, // off: nothing redesigned
@@ -36,21 +54,33 @@ TEST (Bande, ReglesDesBords)
     {
         SeparateurBande s;
         s.preparer (48000.0);
-        s.debutBloc (c.bande, c.bas, c.haut);
+        amener (s, c.bande, c.bas, c.haut);
         EXPECT_EQ (s.basActif(), c.basActif) << c.bas << " / " << c.haut;
         EXPECT_EQ (s.hautActif(), c.hautActif) << c.bas << " / " << c.haut;
         EXPECT_EQ (s.actif(), c.basActif || c.hautActif);
-        EXPECT_DOUBLE_EQ (s.bordBas(), c.lo) << c.bas << " / " << c.haut;
-        EXPECT_DOUBLE_EQ (s.bordHaut(), c.hi) << c.bas << " / " << c.haut;
+        EXPECT_FALSE (s.glisse());
+        if (!s.actif())
+        {
+            EXPECT_DOUBLE_EQ (s.bordBas(), c.lo) << c.bas << " / " << c.haut;
+            EXPECT_DOUBLE_EQ (s.bordHaut(), c.hi) << c.bas << " / " << c.haut;
+        }
 
         Biquad passeBas, passeHaut;
         passeBas.concevoirPasseBas (c.hi, 48000.0);
         passeHaut.concevoirPasseHaut (c.lo, 48000.0);
         for (const int canal : { 0, 1 })
         {
-            EXPECT_TRUE (s.section (canal, 4).memesCoefficients (passeBas));
-            EXPECT_TRUE (s.section (canal, 9).memesCoefficients (passeBas));
-            EXPECT_TRUE (s.section (canal, 3).memesCoefficients (passeHaut));
+            if (s.hautActif())
+            {
+                EXPECT_DOUBLE_EQ (s.bordHaut(), c.hi) << c.bas << " / " << c.haut;
+                EXPECT_TRUE (s.section (canal, 4).memesCoefficients (passeBas));
+                EXPECT_TRUE (s.section (canal, 9).memesCoefficients (passeBas));
+            }
+            if (s.basActif())
+            {
+                EXPECT_DOUBLE_EQ (s.bordBas(), c.lo) << c.bas << " / " << c.haut;
+                EXPECT_TRUE (s.section (canal, 3).memesCoefficients (passeHaut));
+            }
         }
     }
 }
@@ -59,7 +89,7 @@ TEST (Bande, CoupureLimiteeA045FoisLaFrequence)
 {
     SeparateurBande s;
     s.preparer (44100.0);
-    s.debutBloc (true, 15000.0f, 18000.0f);
+    amener (s, true, 15000.0f, 18000.0f, 44100.0);
     ASSERT_DOUBLE_EQ (s.bordHaut(), 20000.0);
 
     Biquad attendu;
@@ -69,7 +99,7 @@ TEST (Bande, CoupureLimiteeA045FoisLaFrequence)
     // At 48 kHz the cap is 21600 Hz: the same edge is designed as asked.
     SeparateurBande s48;
     s48.preparer (48000.0);
-    s48.debutBloc (true, 15000.0f, 18000.0f);
+    amener (s48, true, 15000.0f, 18000.0f);
     Biquad a20000;
     a20000.concevoirPasseBas (20000.0, 48000.0);
     EXPECT_TRUE (s48.section (0, 4).memesCoefficients (a20000));
@@ -79,7 +109,7 @@ TEST (Bande, RecalculSeulementAuDelaDe001Hz)
 {
     SeparateurBande s;
     s.preparer (48000.0);
-    s.debutBloc (true, 1000.0f, 5000.0f);
+    amener (s, true, 1000.0f, 5000.0f);
     const Biquad avant = s.section (1, 0);
 
     s.debutBloc (true, 1000.005f, 5000.0f);
@@ -96,8 +126,9 @@ TEST (Bande, RecalculSeulementAuDelaDe001Hz)
 
 TEST (Bande, EtatsEffacesQuandUnBordRevient)
 {
-    // Each step: edges for one block, then which section groups must start from cleared states
-    // (the others keep what the previous blocks left).
+    // Each step: edges for 0.15 s of blocks (long enough for an edge that opens to glide out and
+    // leave use), then which section groups must start from cleared states at the step's first
+    // block (the others keep what the previous blocks left).
     struct Etape
     {
         float bas, haut;
@@ -143,9 +174,15 @@ TEST (Bande, EtatsEffacesQuandUnBordRevient)
             EXPECT_EQ (efface (8, 11), e.efface8a11) << ou;
         }
 
-        for (const float x : bruit)
-            for (int canal : { 0, 1 })
-                s.traiter (canal, x, 0.5f);
+        const std::vector<float> gains (bruit.size(), 0.5f);
+        std::vector<float> g (bruit.size()), d (bruit.size());
+        for (int k = 0; k < 14; ++k)
+        {
+            if (k > 0)
+                s.debutBloc (true, e.bas, e.haut);
+            s.traiterStereo (bruit.data(), bruit.data(), g.data(), d.data(), gains.data(),
+                             int (bruit.size()));
+        }
     }
 }
 
@@ -207,17 +244,20 @@ TEST (Bande, ProfondeurNulleRecombineLesBandesSansChangerLeNiveau)
 TEST (Bande, StereoEtMonoDonnentLesMemesBits)
 {
     // Stereo runs both channels side by side; each channel must match a mono run exactly.
+    // Edges that move halfway through, so that their glides are compared too.
     struct Cas
     {
-        float bas, haut;
+        float bas, haut, basEnsuite, hautEnsuite;
     };
-    const Cas cas[] = { { 200.0f, 3000.0f }, { 20.0f, 3000.0f }, { 200.0f, 20000.0f } };
+    const Cas cas[] = { { 200.0f, 3000.0f, 200.0f, 3000.0f },
+                        { 20.0f, 3000.0f, 20.0f, 3000.0f },
+                        { 200.0f, 20000.0f, 200.0f, 20000.0f },
+                        { 200.0f, 3000.0f, 8000.0f, 9000.0f },
+                        { 200.0f, 3000.0f, 20.0f, 20000.0f } };
     for (const auto& c : cas)
     {
         Moteur::Reglages r;
         r.bande = true;
-        r.bas = c.bas;
-        r.haut = c.haut;
         const Moteur::Hote hote{ true, true, 128.0, 0.0 };
         const int n = 20000;
         essais::Canaux stereo{ essais::bruit (31, n), essais::bruit (32, n) };
@@ -225,10 +265,24 @@ TEST (Bande, StereoEtMonoDonnentLesMemesBits)
 
         Moteur a, b, d;
         for (Moteur* m : { &a, &b, &d })
+        {
             m->preparer (44100.0);
-        essais::rendre (a, stereo, {}, r, hote, 300);
-        essais::rendre (b, gauche, {}, r, hote, 300);
-        essais::rendre (d, droite, {}, r, hote, 300);
+            r.bas = c.bas;
+            r.haut = c.haut;
+            essais::rendre (*m,
+                            m == &a   ? stereo
+                            : m == &b ? gauche
+                                      : droite,
+                            {}, r, hote, 300,
+                            [&] (int fin)
+                            {
+                                if (fin >= n / 2)
+                                {
+                                    r.bas = c.basEnsuite;
+                                    r.haut = c.hautEnsuite;
+                                }
+                            });
+        }
         EXPECT_EQ (stereo[0], gauche[0]) << c.bas << " / " << c.haut;
         EXPECT_EQ (stereo[1], droite[0]) << c.bas << " / " << c.haut;
     }
