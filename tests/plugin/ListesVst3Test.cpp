@@ -175,7 +175,8 @@ TEST_F (ListesVst3, LesChoixSontDesListesDeLeursNoms)
             ASSERT_EQ (controleur->getParamValueByString (
                            info.id, reinterpret_cast<Vst::TChar*> (saisi.toUTF16().getAddress()), relu),
                        Steinberg::kResultOk);
-            EXPECT_DOUBLE_EQ (relu, normalise) << titre << " " << k;
+            // The framework keeps parameter values in single precision.
+            EXPECT_NEAR (relu, normalise, 1e-6) << titre << " " << k;
         }
     }
 }
