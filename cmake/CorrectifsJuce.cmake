@@ -75,6 +75,7 @@ function(_marelo_juce_preparer_copie)
             OUTPUT_VARIABLE sortie
             ERROR_VARIABLE sortie)
         if(NOT resultat EQUAL 0)
+            file(REMOVE_RECURSE "${chantier}")
             message(FATAL_ERROR "${nom} no longer applies to ${JUCE_MODULES_DIR}:\n${sortie}")
         endif()
         file(REMOVE "${chantier}/${nom}")
