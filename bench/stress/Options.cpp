@@ -40,6 +40,12 @@ bool analyserArguments (const juce::StringArray& arguments, OptionsStress& optio
                 options.secondes > 24 * 3600.0)
                 return (erreur = "--secondes : une duree positive en secondes"), false;
         }
+        else if (a == "--automation" && suivant)
+        {
+            if (!rendu::lireNombre (arguments[++i], options.automations) || options.automations < 0.0 ||
+                options.automations > 1000.0)
+                return (erreur = "--automation : de 0 a 1000 valeurs par seconde"), false;
+        }
         else if (a == "--instances" && suivant)
         {
             if (!entier (arguments[++i], 1, maxInstances, options.instances))
@@ -66,7 +72,8 @@ bool analyserArguments (const juce::StringArray& arguments, OptionsStress& optio
 juce::String texteAide()
 {
     return "usage : marelo-stress [--secondes N] [--instances N] [--au-plus-vite] [--hors-cadre]\n"
-           "                      [--temps-non-juge] [--bundle CHEMIN] [--port N] [--piles N]\n"
+           "                      [--automation N] [--temps-non-juge] [--bundle CHEMIN] [--port N]\n"
+           "                      [--piles N]\n"
            "\n"
            "Une session chargee dans un seul processus. N instances du module VST3 construit (16 par\n"
            "defaut) jouent bloc par bloc a 48000 Hz, blocs de 64 echantillons (echeance 1,33 ms), sur un\n"
@@ -75,6 +82,8 @@ juce::String texteAide()
            "Pendant ce temps, sur le fil des messages :\n"
            "  - un chef du reseau, dans ce processus, regle 200 fois par seconde un parametre de chaque\n"
            "    membre (les dix a tour de role, valeurs au hasard) ;\n"
+           "  - avec --automation N, l'hote ecrit N fois par seconde un parametre de chaque instance (la\n"
+           "    valeur part vers le module avec le bloc suivant, comme une piste d'automation) ;\n"
            "  - la forme dessinee de la premiere instance est remplacee 60 fois par seconde, par son etat ;\n"
            "  - l'etat de chaque instance est sauve puis restaure chaque seconde ;\n"
            "  - la piste de chaque instance est renommee chaque seconde.\n"
@@ -110,6 +119,7 @@ juce::String texteAide()
            "Options :\n"
            "  --secondes N     duree d'audio jouee (60)\n"
            "  --instances N    nombre d'instances, 1 a 64 (16)\n"
+           "  --automation N   valeurs de parametre ecrites par l'hote, par instance et par seconde (0)\n"
            "  --au-plus-vite   sans attendre l'heure de chaque periode (debit brut, sans echeance)\n"
            "  --hors-cadre     juger le code du plug-in seul (le cadre JUCE reste dans le rapport)\n"
            "  --temps-non-juge montrer les temps de bloc sans les juger (machine partagee ou chargee)\n"

@@ -22,6 +22,8 @@ struct OptionsStress
     /** Reports block times without judging them: for a short run on a shared or loaded machine, where
         only what the audio thread did is judged. */
     bool tempsNonJuge = false;
+    /** Host automation written to each instance per second (0: none). */
+    double automations = 0.0;
     /** Stack frames shown for each call site the audio thread should not have reached. */
     int profondeur = 12;
 };

@@ -47,9 +47,10 @@ int ecrireRapport (std::ostream& s, const Resultats& r, const FilAudio& fil)
 
     const auto& a = r.agitation;
     s << "Fil des messages : chef " << a.reglages << " tours (" << a.reglages / r.duree
-      << " reglages/s par membre), formes " << a.formes << " (" << a.formes / r.duree << "/s), etats "
-      << a.etats << " rondes (pire " << a.pireRondeEtats << " ms), pistes " << a.pistes
-      << " rondes, etats illisibles " << a.etatsIllisibles << "\n";
+      << " reglages/s par membre), automation " << a.automations << " tours (" << a.automations / r.duree
+      << "/s par instance), formes " << a.formes << " (" << a.formes / r.duree << "/s), etats " << a.etats
+      << " rondes (pire " << a.pireRondeEtats << " ms), pistes " << a.pistes << " rondes, etats illisibles "
+      << a.etatsIllisibles << "\n";
 
     s << std::setprecision (2) << "Memoire residente : avant " << mo (r.memoireAvant)
       << " Mio ; module et 1re instance +" << mo (r.memoireUne - r.memoireAvant)
