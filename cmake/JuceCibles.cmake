@@ -47,3 +47,7 @@ target_compile_definitions(marelo_hote PUBLIC
     $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>)
 set_target_properties(marelo_hote PROPERTIES POSITION_INDEPENDENT_CODE ON)
 marelo_export_juce_usage(marelo_hote)
+
+# The VST3 wrapper's mends (a patched copy of the modules it compiles from) and the module's exports.
+include(CorrectifsJuce)
+include(ModuleDiscret)

@@ -6,7 +6,7 @@ RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 CONSTRUCTION="${MARELO_BUILD_DIR:-$RACINE/build}"
 
 PAQUETS=(
-    g++ cmake ninja-build pkg-config ccache git
+    g++ cmake ninja-build pkg-config ccache git patch
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev

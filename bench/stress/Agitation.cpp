@@ -46,6 +46,8 @@ Agitation::Agitation (std::vector<juce::AudioPluginInstance*> liste, solvane::re
                { intervalle (cadences.formes), {}, &Agitation::changerForme },
                { intervalle (cadences.etats), {}, &Agitation::sauverEtRestaurer },
                { intervalle (cadences.pistes), {}, &Agitation::renommerPistes } };
+    if (cadences.automations > 0.0)
+        taches.push_back ({ intervalle (cadences.automations), {}, &Agitation::automatiser });
 }
 
 void Agitation::commencer (Instant debut)
@@ -78,6 +80,20 @@ void Agitation::reglerLesMembres()
     for (const auto& [client, info] : chef.getMembres())
         chef.envoyerA (client, solvane::reseau::messageReglerValeur (id, hasard.nextDouble()));
     ++resultats.reglages;
+}
+
+void Agitation::automatiser()
+{
+    // Each instance its own parameter and value; the ten in turn.
+    for (std::size_t i = 0; i < instances.size(); ++i)
+    {
+        const auto& parametres = instances[i]->getParameters();
+        const auto k = static_cast<int> ((resultats.automations + static_cast<std::int64_t> (i)) %
+                                         static_cast<std::int64_t> (ids::tous.size()));
+        if (k < parametres.size())
+            parametres[k]->setValue (hasard.nextFloat());
+    }
+    ++resultats.automations;
 }
 
 void Agitation::changerForme()

@@ -20,11 +20,14 @@ struct Cadences
     double etats = 1.0;
     /** Track renamings of every instance per second. */
     double pistes = 1.0;
+    /** Host automation: parameter values the host writes to each instance per second, which reach
+        the module with the next block (as a DAW's automation lanes do); 0 for none. */
+    double automations = 0.0;
 };
 
 /** Everything a busy session does to the instances while they play, on the message thread: a
-    leader setting parameters of every member, the first instance's drawn shape replaced through its
-    state, every state saved and restored, every track renamed. */
+    leader setting parameters of every member, the host automating them, the first instance's drawn
+    shape replaced through its state, every state saved and restored, every track renamed. */
 class Agitation
 {
 public:
@@ -41,7 +44,7 @@ public:
 
     struct Bilan
     {
-        std::int64_t reglages = 0, formes = 0, etats = 0, pistes = 0;
+        std::int64_t reglages = 0, formes = 0, etats = 0, pistes = 0, automations = 0;
         /** Shape replacements or states the plug-in's state could not be read from. */
         std::int64_t etatsIllisibles = 0;
         /** Longest save-and-restore round of every instance, in milliseconds. */
@@ -67,6 +70,7 @@ private:
     };
 
     void reglerLesMembres();
+    void automatiser();
     void changerForme();
     void sauverEtRestaurer();
 

@@ -11,6 +11,7 @@
 #include <link.h>
 #include <new>
 #include <pthread.h>
+#include <semaphore.h>
 
 // The C library's own allocator, which the definitions below forward to.
 extern "C"
@@ -209,18 +210,72 @@ namespace
         __libc_free (p);
     }
 
-    using VerrouC = int (*) (pthread_mutex_t*);
-    std::atomic<VerrouC> verrouReel{ nullptr };
-
-    VerrouC verrouDeLaBibliotheque() noexcept
+    /** The C library's own definition of a function this executable replaces, looked up once. */
+    template <typename Fonction>
+    Fonction laBibliotheque (std::atomic<Fonction>& cache, const char* nom) noexcept
     {
-        auto f = verrouReel.load (std::memory_order_acquire);
+        auto f = cache.load (std::memory_order_acquire);
         if (f == nullptr)
         {
-            f = reinterpret_cast<VerrouC> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-            verrouReel.store (f, std::memory_order_release);
+            f = reinterpret_cast<Fonction> (dlsym (RTLD_NEXT, nom));
+            cache.store (f, std::memory_order_release);
         }
         return f;
+    }
+
+    std::atomic<int (*) (pthread_mutex_t*)> verrouReel{ nullptr };
+    std::atomic<int (*) (pthread_mutex_t*, const timespec*)> verrouTempsReel{ nullptr };
+    std::atomic<int (*) (pthread_rwlock_t*)> lectureReelle{ nullptr }, ecritureReelle{ nullptr };
+    std::atomic<int (*) (pthread_cond_t*, pthread_mutex_t*)> conditionReelle{ nullptr };
+    std::atomic<int (*) (pthread_cond_t*, pthread_mutex_t*, const timespec*)> conditionTempsReelle{ nullptr };
+    std::atomic<int (*) (sem_t*)> semaphoreReel{ nullptr };
+
+    auto verrouDeLaBibliotheque() noexcept
+    {
+        return laBibliotheque (verrouReel, "pthread_mutex_lock");
+    }
+    auto verrouTempsDeLaBibliotheque() noexcept
+    {
+        return laBibliotheque (verrouTempsReel, "pthread_mutex_timedlock");
+    }
+    auto lectureDeLaBibliotheque() noexcept
+    {
+        return laBibliotheque (lectureReelle, "pthread_rwlock_rdlock");
+    }
+    auto ecritureDeLaBibliotheque() noexcept
+    {
+        return laBibliotheque (ecritureReelle, "pthread_rwlock_wrlock");
+    }
+    auto conditionDeLaBibliotheque() noexcept
+    {
+        return laBibliotheque (conditionReelle, "pthread_cond_wait");
+    }
+    auto conditionTempsDeLaBibliotheque() noexcept
+    {
+        return laBibliotheque (conditionTempsReelle, "pthread_cond_timedwait");
+    }
+    auto semaphoreDeLaBibliotheque() noexcept
+    {
+        return laBibliotheque (semaphoreReel, "sem_wait");
+    }
+
+    /** A lock free right now costs no wait; one held by another thread is a wait. essayer returns 0
+        when it took the lock, EBUSY when it is held, another code on error. */
+    template <typename Essai, typename Prise>
+    inline __attribute__ ((always_inline)) int prendre (Essai essayer, Prise prendreVraiment,
+                                                        void* appelant) noexcept
+    {
+        if (!compter())
+            return prendreVraiment();
+        const int r = essayer();
+        if (r != EBUSY)
+        {
+            if (r == 0)
+                noter (Sorte::verrou, appelant);
+            return r;
+        }
+        noter (Sorte::attente, appelant);
+        return prendreVraiment();
     }
 } // namespace
 
@@ -316,6 +371,12 @@ void prechauffer()
     void* pile[4];
     backtrace (pile, 4);
     verrouDeLaBibliotheque();
+    verrouTempsDeLaBibliotheque();
+    lectureDeLaBibliotheque();
+    ecritureDeLaBibliotheque();
+    conditionDeLaBibliotheque();
+    conditionTempsDeLaBibliotheque();
+    semaphoreDeLaBibliotheque();
 }
 
 int nombreDeSites() noexcept
@@ -405,20 +466,53 @@ extern "C"
 
     int pthread_mutex_lock (pthread_mutex_t* m) noexcept
     {
-        const auto reel = marelo::stress::verrouDeLaBibliotheque();
-        if (!marelo::stress::compter())
-            return reel (m);
+        return marelo::stress::prendre ([m] { return pthread_mutex_trylock (m); },
+                                        [m] { return marelo::stress::verrouDeLaBibliotheque() (m); },
+                                        __builtin_return_address (0));
+    }
 
-        // A mutex free right now costs no wait; one taken by another thread is a wait.
-        const int r = pthread_mutex_trylock (m);
-        if (r != EBUSY)
-        {
-            if (r == 0)
-                marelo::stress::noter (Sorte::verrou, __builtin_return_address (0));
-            return r;
-        }
-        marelo::stress::noter (Sorte::attente, __builtin_return_address (0));
-        return reel (m);
+    int pthread_mutex_timedlock (pthread_mutex_t* m, const timespec* limite) noexcept
+    {
+        return marelo::stress::prendre ([m] { return pthread_mutex_trylock (m); },
+                                        [m, limite]
+                                        { return marelo::stress::verrouTempsDeLaBibliotheque() (m, limite); },
+                                        __builtin_return_address (0));
+    }
+
+    int pthread_rwlock_rdlock (pthread_rwlock_t* v) noexcept
+    {
+        return marelo::stress::prendre ([v] { return pthread_rwlock_tryrdlock (v); },
+                                        [v] { return marelo::stress::lectureDeLaBibliotheque() (v); },
+                                        __builtin_return_address (0));
+    }
+
+    int pthread_rwlock_wrlock (pthread_rwlock_t* v) noexcept
+    {
+        return marelo::stress::prendre ([v] { return pthread_rwlock_trywrlock (v); },
+                                        [v] { return marelo::stress::ecritureDeLaBibliotheque() (v); },
+                                        __builtin_return_address (0));
+    }
+
+    int sem_wait (sem_t* s) noexcept
+    {
+        return marelo::stress::prendre (
+            [s] { return sem_trywait (s) == 0 ? 0 : (errno == EAGAIN ? EBUSY : -1); },
+            [s] { return marelo::stress::semaphoreDeLaBibliotheque() (s); }, __builtin_return_address (0));
+    }
+
+    // Waiting on a condition always gives the processor up until another thread signals it.
+    int pthread_cond_wait (pthread_cond_t* c, pthread_mutex_t* m) noexcept
+    {
+        if (marelo::stress::compter())
+            marelo::stress::noter (Sorte::attente, __builtin_return_address (0));
+        return marelo::stress::conditionDeLaBibliotheque() (c, m);
+    }
+
+    int pthread_cond_timedwait (pthread_cond_t* c, pthread_mutex_t* m, const timespec* limite) noexcept
+    {
+        if (marelo::stress::compter())
+            marelo::stress::noter (Sorte::attente, __builtin_return_address (0));
+        return marelo::stress::conditionTempsDeLaBibliotheque() (c, m, limite);
     }
 }
 

@@ -3,10 +3,11 @@
 #include <cstdint>
 
 /** Counts what a watched thread must never do: take memory from the heap, give it back, take a
-    mutex, wait for one. The executable defines malloc, calloc, realloc, free, the aligned forms,
-    operator new and delete and pthread_mutex_lock itself and exports them, so every shared object of the
-    process, the VST3 module loaded later included, calls these. Only a thread that asked to be
-    watched is counted; the others go straight to the C library. */
+    lock, wait for one. The executable defines malloc, calloc, realloc, free, the aligned forms,
+    operator new and delete, the blocking calls of mutexes and read-write locks, the condition waits and
+    sem_wait itself and exports them, so every shared object of the process, the VST3 module loaded
+    later included, calls these. Only a thread that asked to be watched is counted; the others go
+    straight to the C library. */
 namespace marelo::stress
 {
 /** What a watched thread did. */
@@ -14,8 +15,8 @@ enum class Sorte : int
 {
     allocation, ///< malloc, calloc, realloc, aligned forms, operator new
     liberation, ///< free of a non-null pointer, operator delete
-    verrou,     ///< pthread_mutex_lock that got the mutex at once
-    attente     ///< pthread_mutex_lock that found the mutex taken and had to wait
+    verrou,     ///< a mutex or read-write lock (or a semaphore) taken at once
+    attente     ///< one found taken, so the thread had to wait; or a wait on a condition
 };
 inline constexpr int nombreSortes = 4;
 

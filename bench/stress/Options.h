@@ -19,6 +19,11 @@ struct OptionsStress
     /** Judges only the plug-in's own code: allocations and waits of the framework compiled into the
         module are reported but do not miss a target. */
     bool horsCadre = false;
+    /** Reports block times without judging them: for a short run on a shared or loaded machine, where
+        only what the audio thread did is judged. */
+    bool tempsNonJuge = false;
+    /** Host automation written to each instance per second (0: none). */
+    double automations = 0.0;
     /** Stack frames shown for each call site the audio thread should not have reached. */
     int profondeur = 12;
 };

@@ -170,7 +170,9 @@ int executer (const juce::StringArray& arguments)
     if (!reperesModule (nomModule.toRawUTF8()))
         return echec ("module " + nomModule + " introuvable en memoire");
 
-    Agitation agitation (instances, chef, Cadences{});
+    Cadences cadences;
+    cadences.automations = options.automations;
+    Agitation agitation (instances, chef, cadences);
     agitation.renommerPistes();
     std::cout << "Chef sur le port " << chef.getBoundPort() << " ; attente des " << options.instances
               << " membres..." << std::endl;

@@ -47,9 +47,10 @@ int ecrireRapport (std::ostream& s, const Resultats& r, const FilAudio& fil)
 
     const auto& a = r.agitation;
     s << "Fil des messages : chef " << a.reglages << " tours (" << a.reglages / r.duree
-      << " reglages/s par membre), formes " << a.formes << " (" << a.formes / r.duree << "/s), etats "
-      << a.etats << " rondes (pire " << a.pireRondeEtats << " ms), pistes " << a.pistes
-      << " rondes, etats illisibles " << a.etatsIllisibles << "\n";
+      << " reglages/s par membre), automation " << a.automations << " tours (" << a.automations / r.duree
+      << "/s par instance), formes " << a.formes << " (" << a.formes / r.duree << "/s), etats " << a.etats
+      << " rondes (pire " << a.pireRondeEtats << " ms), pistes " << a.pistes << " rondes, etats illisibles "
+      << a.etatsIllisibles << "\n";
 
     s << std::setprecision (2) << "Memoire residente : avant " << mo (r.memoireAvant)
       << " Mio ; module et 1re instance +" << mo (r.memoireUne - r.memoireAvant)
@@ -145,8 +146,8 @@ int ecrireRapport (std::ostream& s, const Resultats& r, const FilAudio& fil)
     {
         std::ostringstream t;
         t << std::fixed << std::setprecision (2)
-          << "aucune attente de mutex sur le fil audio dans le module : plug-in " << plugin[3] << ", cadre "
-          << cadre[3] << (r.options.horsCadre ? " (cadre non juge)" : "") << " ; mutex pris sans attente "
+          << "aucune attente de verrou sur le fil audio dans le module : plug-in " << plugin[3] << ", cadre "
+          << cadre[3] << (r.options.horsCadre ? " (cadre non juge)" : "") << " ; verrous pris sans attente "
           << (periodes > 0 ? verrous / (periodes * n) : 0.0) << " par bloc";
         ligneCible (s, plugin[3] == 0 && cadre[3] == 0, t.str());
     }
@@ -155,7 +156,10 @@ int ecrireRapport (std::ostream& s, const Resultats& r, const FilAudio& fil)
         t << std::fixed << std::setprecision (1) << "pire bloc sous 10 % de l'echeance (" << limite / 1000.0
           << " us) : " << us (pire) << " us, instance " << instancePire + 1 << " ; calcul temoin au pire "
           << us (fil.tempsTemoin().maximum()) << " us";
-        ligneCible (s, static_cast<double> (pire) < limite, t.str());
+        if (r.options.tempsNonJuge)
+            s << "  [non juge] " << t.str() << "\n";
+        else
+            ligneCible (s, static_cast<double> (pire) < limite, t.str());
     }
     ligneCible (s, r.pistesConnues == n,
                 "le chef connait le dernier nom de chaque piste (" + std::to_string (r.pistesConnues) +
@@ -165,7 +169,8 @@ int ecrireRapport (std::ostream& s, const Resultats& r, const FilAudio& fil)
     const bool cadreJuge = !r.options.horsCadre;
     const bool atteintes = tas (plugin) == 0 && plugin[3] == 0 &&
                            (!cadreJuge || (tas (cadre) == 0 && cadre[3] == 0)) &&
-                           static_cast<double> (pire) < limite && r.pistesConnues == n && r.formeGardee;
+                           (r.options.tempsNonJuge || static_cast<double> (pire) < limite) &&
+                           r.pistesConnues == n && r.formeGardee;
     s << std::flush;
     return atteintes ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // marelo-stress: a busy session's worth of instances of the built VST3 module in one process, with
-// the audio thread watched for allocations and mutex waits (see --aide). Long: run by hand, not by CTest.
+// the audio thread watched for allocations and lock waits (see --aide). Run by hand for long sessions;
+// CTest runs a short one.
 #include "Programme.h"
 
 int main (int argc, char** argv)
