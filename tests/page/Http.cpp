@@ -26,7 +26,7 @@ namespace
         }
 
         auto corps = brut.substr (finEntetes + 4);
-        if (r.entetes["transfer-encoding"] == "chunked")
+        if (r.entete ("transfer-encoding") == "chunked")
         {
             std::string clair;
             std::size_t p = 0;
@@ -45,6 +45,20 @@ namespace
         }
         r.corps = corps;
         return r;
+    }
+    /** Whether a whole answer with a length has come (the server may keep the connection open). */
+    bool complete (const std::string& brut)
+    {
+        const auto fin = brut.find ("\r\n\r\n");
+        if (fin == std::string::npos)
+            return false;
+        const auto entetes = juce::String (brut.substr (0, fin)).toLowerCase();
+        const auto i = entetes.indexOf ("\ncontent-length:");
+        if (i < 0)
+            return false;
+        const auto longueur =
+            entetes.substring (i + 16).upToFirstOccurrenceOf ("\r", false, false).trim().getLargeIntValue();
+        return brut.size() >= fin + 4 + static_cast<std::size_t> (longueur);
     }
 } // namespace
 
@@ -72,6 +86,8 @@ ReponseHttp envoyerBrut (int port, const std::string& octets, int delaiMs, const
                     if (n <= 0)
                         break;
                     recu.append (tampon, static_cast<std::size_t> (n));
+                    if (complete (recu))
+                        break;
                 }
             }
             fini = true;

@@ -15,6 +15,13 @@ struct ReponseHttp
     int statut = 0;                             // 0: no answer (closed or timed out)
     std::map<std::string, std::string> entetes; // names in lower case
     std::string corps;
+
+    /** A header's value, empty when absent. */
+    std::string entete (const std::string& nomEnMinuscules) const
+    {
+        const auto it = entetes.find (nomEnMinuscules);
+        return it == entetes.end() ? std::string() : it->second;
+    }
 };
 
 /** Sends bytes to 127.0.0.1 (or another address) and reads until the server closes or the time is

@@ -25,7 +25,7 @@ juce::var parametresEssai (double quantite)
 {
     auto* p = new juce::DynamicObject();
     p->setProperty ("id", "quantite");
-    p->setProperty ("nom", juce::CharPointer_UTF8 ("Quantit\xc3\xa9"));
+    p->setProperty ("nom", juce::String (juce::CharPointer_UTF8 ("Quantit\xc3\xa9")));
     p->setProperty ("valeur", quantite / 100.0);
     p->setProperty ("brut", quantite);
     p->setProperty ("texte", juce::String (static_cast<int> (quantite)) + " %");
@@ -71,6 +71,14 @@ struct Flux
                 return condition (recu);
             },
             delaiMs);
+    }
+
+    /** Reads what has come, keeping only its end (a flood of events would not fit). */
+    void vider()
+    {
+        lireJusqua ([] (const std::string&) { return true; });
+        if (recu.size() > 65536)
+            recu.erase (0, recu.size() - 65536);
     }
 
     bool contient (const std::string& texte, int delaiMs = delaiAttenteMs)
@@ -221,7 +229,9 @@ TEST_F (PageChefTest, ChaqueRegleDeSureteAuBonEndroit)
         { "body over 16 KiB",
           requete ("POST", "/api/regler", port, jetonEssai, std::string (16 * 1024 + 1, ' ')), 413 },
         { "announced body over 16 KiB",
-          requete ("POST", "/api/regler", port, jetonEssai, {}, "Content-Length: 100000000\r\n"), 413 },
+          "POST /api/regler HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\nAuthorization: Bearer " + jetonEssai +
+              "\r\nContent-Type: application/json\r\nContent-Length: 100000000\r\n\r\n{",
+          413 },
         { "malformed request line", "BONJOUR\r\n\r\n", 400 },
         { "address over 8 KiB",
           requete ("GET", "/api/membres?x=" + std::string (9000, 'a'), port, jetonEssai), 414 },
@@ -244,17 +254,12 @@ TEST_F (PageChefTest, ChaqueRegleDeSureteAuBonEndroit)
             EXPECT_NE (nom.rfind ("access-control-", 0), 0u) << c.quoi << ": " << nom;
         if (c.statut != 400 && c.statut != 414) // answered by the library before any handler
         {
-            EXPECT_NE (r.entetes.count ("content-security-policy"), 0u) << c.quoi;
-            EXPECT_EQ (r.entetes.count ("content-security-policy")
-                           ? r.entetes.at ("content-security-policy").find ("script-src 'self'") !=
-                                 std::string::npos
-                           : false,
-                       true)
+            EXPECT_NE (r.entete ("content-security-policy").find ("script-src 'self'"), std::string::npos)
                 << c.quoi;
-            EXPECT_EQ (r.entetes["x-content-type-options"], "nosniff") << c.quoi;
-            EXPECT_EQ (r.entetes["x-frame-options"], "DENY") << c.quoi;
-            EXPECT_EQ (r.entetes["referrer-policy"], "no-referrer") << c.quoi;
-            EXPECT_EQ (r.entetes["cache-control"], "no-store") << c.quoi;
+            EXPECT_EQ (r.entete ("x-content-type-options"), "nosniff") << c.quoi;
+            EXPECT_EQ (r.entete ("x-frame-options"), "DENY") << c.quoi;
+            EXPECT_EQ (r.entete ("referrer-policy"), "no-referrer") << c.quoi;
+            EXPECT_EQ (r.entete ("cache-control"), "no-store") << c.quoi;
         }
     }
 }
@@ -295,7 +300,7 @@ TEST_F (PageChefTest, LesReglagesVontAuxMembresNommesEtLesErreursSontClaires)
         const char* corps;
         int statut;
     };
-    const Cas erreurs[] = {
+    const Cas refus[] = {
         { "", 400 },
         { "pas du JSON", 400 },
         { "[1, 2]", 400 },
@@ -317,7 +322,7 @@ TEST_F (PageChefTest, LesReglagesVontAuxMembresNommesEtLesErreursSontClaires)
         { R"({"cible": "Batterie", "parametre": "quantite", "brut": 1})", 404 },
         { R"({"cible": "#77", "parametre": "quantite", "brut": 1})", 404 },
     };
-    for (const auto& e : erreurs)
+    for (const auto& e : refus)
     {
         r = api ("POST", "/api/regler", e.corps);
         EXPECT_EQ (r.statut, e.statut) << e.corps;
@@ -349,7 +354,7 @@ TEST_F (PageChefTest, LeFluxSuitLesMembresEtSesTextesRestentDuTexte)
 
     // The list the API gives is the stream's table.
     const auto liste = api ("GET", "/api/membres");
-    EXPECT_EQ (liste.entetes["content-type"], "application/json; charset=utf-8");
+    EXPECT_EQ (liste.entete ("content-type"), "application/json; charset=utf-8");
     EXPECT_EQ (
         juce::JSON::parse (juce::String (liste.corps))["membres"][0]["parametres"][0]["texte"].toString(),
         "70 %");
@@ -386,24 +391,29 @@ TEST_F (PageChefTest, HuitFluxAuPlusEtUnLecteurArreteNeRetientRien)
     }
     EXPECT_EQ (envoyerBrut (port, requete ("GET", "/api/evenements", port, jetonEssai)).statut, 429);
 
+    // Long texts, changed until the stalled stream's writes find no room and time out.
     const auto longue = juce::String::repeatedString ("x", 8000);
-    for (int i = 0; i < 1500; ++i)
+    int envois = 0;
+    const auto fin = juce::Time::getMillisecondCounter() + 40000;
+    while (page->nombreFlux() == 8 && juce::Time::getMillisecondCounter() < fin)
     {
-        b.ecrire (trame (solvane::reseau::messagePiste (longue + juce::String (i))));
-        if (i % 100 == 0)
-            pomper (1);
+        for (int i = 0; i < 50; ++i)
+            b.ecrire (trame (solvane::reseau::messagePiste (longue + juce::String (envois++))));
+        pomper (20);
+        for (auto& f : flux)
+            f->vider();
     }
+    EXPECT_EQ (page->nombreFlux(), 7) << envois << " changes";
     b.ecrire (trame (solvane::reseau::messagePiste ("fin")));
 
-    // The leader, the API and the streams that read carry on.
+    // Meanwhile the leader, the API and the streams that read carried on.
     EXPECT_TRUE (
         attendreQue ([&] { return programme.getChef().getMembres().begin()->second.piste == "fin"; }));
     EXPECT_EQ (api ("GET", "/api/membres").statut, 200);
     for (auto& f : flux)
         EXPECT_TRUE (f->contient ("\"piste\": \"fin\""));
 
-    // The stalled one times out and its slot is free again.
-    ASSERT_TRUE (attendreQue ([&] { return page->nombreFlux() == 7; }, 20000));
+    // The slot is free again.
     Flux neuvieme (port, jetonEssai);
     EXPECT_TRUE (neuvieme.contient ("event: etat"));
     close (arrete);

@@ -134,6 +134,12 @@ bool ServeurPage::demarrer (int portDemande)
 
     for (auto& s : serveurs)
         fils.emplace_back ([serveur = s.get()] { serveur->listen_after_bind(); });
+
+    // The library's stop() does nothing to a server whose thread has not started listening yet,
+    // which would then wait for a connection forever: stopping is possible only from here on.
+    for (auto& s : serveurs)
+        while (!s->is_running())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
     return true;
 }
 
