@@ -11,6 +11,7 @@
 
 #include "ChargeurVst3.h"
 #include "Json.h"
+#include "Parametres.h"
 
 #include <deque>
 #include <iostream>
@@ -52,12 +53,12 @@ struct Entree
     }
 };
 
+/** A hosted parameter by the plug-in's id: the host sees them in the order of the ids. */
 juce::AudioProcessorParameter* parametre (juce::AudioPluginInstance& p, const juce::String& id)
 {
-    for (auto* q : p.getParameters())
-        if (auto* a = dynamic_cast<juce::HostedAudioProcessorParameter*> (q);
-            a != nullptr && a->getParameterID() == id)
-            return q;
+    for (size_t i = 0; i < marelo::ids::tous.size(); ++i)
+        if (id == marelo::ids::tous[i] && static_cast<int> (i) < p.getParameters().size())
+            return p.getParameters()[static_cast<int> (i)];
     return nullptr;
 }
 

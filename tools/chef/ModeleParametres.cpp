@@ -51,6 +51,9 @@ namespace
             const auto& plage = parametre->getNormalisableRange();
             d.minimum = plage.start;
             d.maximum = plage.end;
+            // Ranges with their own mapping (the band edges) are snapped by the plug-in instead.
+            if (plage.interval > 0.0f && plage.skew == 1.0f && plage.end > plage.start)
+                d.pasNormalise = plage.interval / (plage.end - plage.start);
             if (auto* choix = dynamic_cast<juce::AudioParameterChoice*> (parametre))
             {
                 d.genre = DescriptionParametre::Genre::choix;

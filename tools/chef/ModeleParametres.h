@@ -18,6 +18,8 @@ struct DescriptionParametre
     Genre genre = Genre::nombre;
     juce::StringArray choix;
     double minimum = 0.0, maximum = 1.0;
+    /** For a number on a linear range with steps: one step as a fraction of the range; else 0. */
+    double pasNormalise = 0.0;
 };
 
 /** The description of one of the plug-in's parameters, read from the plug-in's own layout; null for

@@ -31,6 +31,8 @@ namespace
             d->choix.size() != static_cast<int> (pas))
             d = nullptr;
         o->setProperty ("genre", nomGenre (d != nullptr ? d->genre : DescriptionParametre::Genre::nombre));
+        if (d != nullptr && d->pasNormalise > 0.0)
+            o->setProperty ("pasNormalise", d->pasNormalise);
         if (d != nullptr && d->genre == DescriptionParametre::Genre::choix)
         {
             juce::Array<juce::var> choix;

@@ -15,6 +15,7 @@ const captures = process.env.MARELO_CAPTURES || path.join(process.cwd(), 'captur
 const MARQUAGE = '<img src=x onerror=alert(1)>';
 
 let reussis = 0, rates = 0;
+let pageCourante = null;
 async function etape(nom, fn) {
   const debut = Date.now();
   try {
@@ -24,6 +25,7 @@ async function etape(nom, fn) {
   } catch (e) {
     rates++;
     console.log('ÉCHEC ' + nom + ' : ' + (e && e.stack ? e.stack : e));
+    if (pageCourante) await pageCourante.screenshot({ path: path.join(captures, 'page-echec.png'), fullPage: true }).catch(() => {});
     throw e;
   }
 }
@@ -49,8 +51,11 @@ async function principal() {
   const consoles = [];
   try {
     const page = await contexte.newPage();
+    pageCourante = page;
     page.on('dialog', (d) => { dialogues.push(d.message()); d.dismiss(); });
     page.on('console', (m) => { if (m.type() === 'error') consoles.push(m.text()); });
+    if (process.env.MARELO_TRACE) page.on('request', (r) => console.log('     ' + r.method() + ' ' + r.url() + ' ' + (r.postData() || '')));
+    if (process.env.MARELO_TRACE) page.on('response', (r) => console.log('     -> ' + r.status() + ' ' + r.url()));
 
     const adresse = new URL(chef.adresse);
     const jeton = adresse.searchParams.get('jeton');
@@ -97,7 +102,7 @@ async function principal() {
       await attendreQue(async () => (await texteValeur(basse, 'quantite')) === '90 %', 'le texte suit l’instance');
       assert.strictEqual(Number(await curseur.inputValue()), tenu, 'le curseur reste sous le pointeur');
       await page.mouse.up();
-      await attendreQue(async () => Number(await curseur.inputValue()) === 0.9, 'relâché, il prend la valeur gardée');
+      await attendreQue(async () => Math.abs(Number(await curseur.inputValue()) - 0.9) < 1e-6, 'relâché, il prend la valeur gardée');
     });
 
     await etape('liste de choix et interrupteur', async () => {

@@ -21,6 +21,7 @@ const elVide = document.getElementById('vide');
 
 const PISTE_SANS_NOM = 'Piste sans nom';
 const DELAI_DEPART_MS = 3000;
+const DELAI_MAIN_MS = 700;
 
 function el(balise, classe, texte) {
   const e = document.createElement(balise);
@@ -112,7 +113,9 @@ function creerControle(membre, p, ligne) {
     champ.min = '0';
     champ.max = '1';
     const pas = nombre(p.pas, 0);
-    champ.step = pas >= 2 && pas <= 1001 ? String(1 / (pas - 1)) : '0.001';
+    const pasNormalise = nombre(p.pasNormalise, 0);
+    champ.step = pasNormalise > 0 && pasNormalise <= 1 ? String(pasNormalise)
+      : pas >= 2 && pas <= 1001 ? String(1 / (pas - 1)) : '0.001';
     cle = 'valeur';
     lire = () => Number(champ.value);
     ecrire = (q) => { champ.value = String(Math.min(1, Math.max(0, nombre(q.valeur, 0)))); };
@@ -124,13 +127,19 @@ function creerControle(membre, p, ligne) {
   const etiquette = el('label', 'nom', nom);
   etiquette.htmlFor = champ.id;
 
-  // While the pointer holds a control, the member's reports do not move it under the pointer.
-  const controle = { champ, sortie, ecrire, tenu: false, derniere: p };
+  // While the pointer holds a control, and for a moment after each change from the keyboard, the
+  // member's reports do not move it under the user's hand; it then shows the value the member keeps.
+  const controle = { champ, sortie, ecrire, tenu: false, occupeJusqua: 0, derniere: p };
   const lacher = () => {
     if (!controle.tenu) return;
     controle.tenu = false;
     controle.ecrire(controle.derniere);
   };
+  champ.addEventListener('input', () => {
+    controle.occupeJusqua = performance.now() + DELAI_MAIN_MS;
+    clearTimeout(controle.minuterie);
+    controle.minuterie = setTimeout(() => { if (!controle.tenu) controle.ecrire(controle.derniere); }, DELAI_MAIN_MS);
+  });
   champ.addEventListener('pointerdown', () => { controle.tenu = true; });
   champ.addEventListener('pointerup', lacher);
   champ.addEventListener('pointercancel', lacher);
@@ -154,7 +163,7 @@ function actualiserControle(controle, p) {
   controle.sortie.textContent = texte(p.texte);
   controle.champ.setAttribute('aria-label', controle.nomAccessible());
   if (controle.champ.type === 'range') controle.champ.setAttribute('aria-valuetext', texte(p.texte));
-  if (!controle.tenu) controle.ecrire(p);
+  if (!controle.tenu && performance.now() >= controle.occupeJusqua) controle.ecrire(p);
 }
 
 // ---- Cards ------------------------------------------------------------------------------------
