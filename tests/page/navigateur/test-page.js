@@ -182,6 +182,7 @@ async function principal() {
     await etape('le chef perdu est signalé, puis son redémarrage', async () => {
       await chef.arreter();
       await attendreQue(async () => /injoignable/.test(await page.locator('#liaison').textContent()), 'bandeau injoignable');
+      await page.screenshot({ path: path.join(captures, 'page-injoignable.png') });
       chef = await lancerChef(portEssai, Number(adresse.port));
       await attendreQue(async () => /nouveau jeton/.test(await page.locator('#liaison').textContent()), 'bandeau nouveau jeton');
       await page.goto(chef.adresse);
