@@ -239,7 +239,7 @@ function recevoirMembre(d) {
   m.parti = false;
   clearTimeout(m.minuterie);
   m.carte.classList.remove('partie');
-  m.elEtat.textContent = 'relié';
+  m.elEtat.textContent = etatLiaison === 'relie' ? 'relié' : 'inconnu';
   const sansNom = !texte(d.piste).trim();
   m.elPiste.textContent = nomPiste(d);
   m.elPiste.classList.toggle('sans-nom', sansNom);
@@ -298,6 +298,8 @@ function montrerLiaison(etat, message) {
   elLiaison.className = etat === 'relie' ? '' : 'alerte';
   elLiaison.hidden = etat === 'relie';
   if (message) elLiaison.textContent = message;
+  // Without the leader nobody knows whether a member is still there.
+  for (const m of membres.values()) m.elEtat.textContent = etat !== 'relie' ? 'inconnu' : m.parti ? 'parti' : 'relié';
 }
 
 function traiter(type, donnees) {
