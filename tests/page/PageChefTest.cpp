@@ -460,3 +460,33 @@ TEST_F (PageChefTest, LeBouclageIPv6QuandLaMachineLA)
                                 8000, "::1");
     EXPECT_EQ (r.statut, 200);
 }
+
+TEST_F (PageChefTest, LaLigneDeCommandeDeLaPage)
+{
+    // The page's port is taken here, by this test's own page.
+    const auto taken = juce::String (port);
+    struct Cas
+    {
+        juce::StringArray arguments;
+        int code;
+        const char* message;
+    };
+    const Cas cas[] = {
+        { { "--web", taken }, 3, "pris" },
+        { { "--web", "abc" }, 2, "usage" },
+        { { "--web", "70000" }, 2, "usage" },
+        { { "--ouvrir" }, 2, "usage" },
+        { { "--web", "0", "--json", "10" }, 2, "usage" },
+    };
+    for (const auto& c : cas)
+    {
+        juce::StringArray commande{ MARELO_CHEF_CLI };
+        commande.addArray (c.arguments);
+        juce::ChildProcess chef;
+        ASSERT_TRUE (chef.start (commande, juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut));
+        const auto sortie = chef.readAllProcessOutput();
+        EXPECT_TRUE (chef.waitForProcessToFinish (10000));
+        EXPECT_EQ (static_cast<int> (chef.getExitCode()), c.code) << c.arguments.joinIntoString (" ");
+        EXPECT_TRUE (sortie.contains (c.message)) << sortie;
+    }
+}

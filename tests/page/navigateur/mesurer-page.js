@@ -1,7 +1,8 @@
 // Measures the leader's page with 16 instances and 3 pages open: the time from a change made in a
 // host to its display on each page (median, 99th percentile), and the leader's processor time over
 // 60 s while every instance changes a parameter four times a second. Same environment as
-// test-page.js; MARELO_DUREE_CPU_S shortens the CPU window. Prints a summary; no pass or fail.
+// test-page.js; MARELO_DUREE_CPU_S changes the CPU window, MARELO_PAGES the number of pages (0: the
+// leader's cost without them). Prints a summary; no pass or fail.
 'use strict';
 
 const fs = require('fs');
@@ -10,6 +11,7 @@ const { lancerBanc, lancerChef, lancerChromium, attendre, attendreQue } = requir
 const portEssai = Number(process.env.MARELO_PORT_ESSAI || 27100);
 const dureeCpu = Number(process.env.MARELO_DUREE_CPU_S || 60);
 const nombreChangements = Number(process.env.MARELO_CHANGEMENTS || 100);
+const nombrePages = Number(process.env.MARELO_PAGES || 3);
 
 function tempsProcesseur(pid) {
   // utime + stime, in clock ticks (100 per second on Linux).
@@ -28,7 +30,7 @@ async function principal() {
     for (let i = 0; i < 16; i++) await banc.cmd({ cmd: 'ajouter', piste: 'Piste ' + (i + 1) });
 
     const pages = [];
-    for (let i = 0; i < 3; i++) {
+    for (let i = 0; i < nombrePages; i++) {
       const page = await contexte.newPage();
       await page.goto(chef.adresse);
       await attendreQue(async () => (await page.locator('article.carte').count()) === 16, 'seize cartes', 30000);
@@ -47,10 +49,10 @@ async function principal() {
       });
       pages.push(page);
     }
-    const rangs = await pages[0].evaluate(() => Object.fromEntries([...document.querySelectorAll('article.carte')].map((c) => [c.querySelector('h3').textContent, Number(c.dataset.rang)])));
+    const rangs = nombrePages === 0 ? {} : await pages[0].evaluate(() => Object.fromEntries([...document.querySelectorAll('article.carte')].map((c) => [c.querySelector('h3').textContent, Number(c.dataset.rang)])));
 
     const durees = [];
-    for (let n = 0; n < nombreChangements; n++) {
+    for (let n = 0; n < (nombrePages ? nombreChangements : 0); n++) {
       const index = n % 16;
       const rang = rangs['Piste ' + (index + 1)];
       const debut = Date.now();
@@ -66,7 +68,7 @@ async function principal() {
       for (const page of pages) await page.evaluate(() => { window.journal.length = 0; });
     }
     durees.sort((a, b) => a - b);
-    console.log('changement dans l’hôte -> page (' + durees.length + ' mesures, 16 instances, 3 pages) : médiane '
+    if (durees.length) console.log('changement dans l’hôte -> page (' + durees.length + ' mesures, 16 instances, 3 pages) : médiane '
       + quantile(durees, 0.5) + ' ms, 99e centile ' + quantile(durees, 0.99) + ' ms, min ' + durees[0] + ' ms, max '
       + durees[durees.length - 1] + ' ms');
 
@@ -77,7 +79,7 @@ async function principal() {
     await attendre(dureeCpu * 1000);
     const cpu = tempsProcesseur(chef.pid) - avant;
     const secondes = (Date.now() - t0) / 1000;
-    console.log('processeur du chef sur ' + secondes.toFixed(1) + ' s (16 instances changeant 4 fois par seconde, 3 pages) : '
+    console.log('processeur du chef sur ' + secondes.toFixed(1) + ' s (16 instances changeant 4 fois par seconde, ' + nombrePages + ' pages) : '
       + cpu.toFixed(2) + ' s, soit ' + (100 * cpu / secondes).toFixed(2) + ' % d’un cœur');
     await banc.cmd({ cmd: 'agiter', ms: 0 });
   } finally {
