@@ -490,3 +490,47 @@ TEST_F (PageChefTest, LaLigneDeCommandeDeLaPage)
         EXPECT_TRUE (sortie.contains (c.message)) << sortie;
     }
 }
+
+TEST (PageChefProgramme, UnePageFermeeEnPleinFluxNArretePasLeChef)
+{
+    std::signal (SIGPIPE, SIG_DFL); // as a fresh program has it
+    const int base = portsDuTest();
+
+    juce::ChildProcess chef;
+    ASSERT_TRUE (
+        chef.start (juce::StringArray{ MARELO_CHEF_CLI, "--web", "0" }, juce::ChildProcess::wantStdOut));
+    // Its first line, byte by byte (a larger read waits for more than it prints).
+    std::string sortie;
+    char c = 0;
+    while (sortie.find ("jeton=") == std::string::npos || c != '\n')
+    {
+        ASSERT_EQ (chef.readProcessOutput (&c, 1), 1) << sortie;
+        sortie += c;
+    }
+    const auto adresse = juce::String (sortie).fromFirstOccurrenceOf ("http://", true, false).trim();
+    const int port = adresse.fromFirstOccurrenceOf ("127.0.0.1:", false, false).getIntValue();
+    const auto jeton = adresse.fromFirstOccurrenceOf ("jeton=", false, false).trim().toStdString();
+
+    // Streams closed by their reader (reset, unread data), then an event for each of them.
+    for (int i = 0; i < 3; ++i)
+    {
+        Flux flux (port, jeton);
+        ASSERT_TRUE (flux.contient ("event: etat"));
+    }
+    auto membre = connecter (base);
+    membre.ecrire (trame (solvane::reseau::messageBonjour (
+        { "ab12", "Marelo", "plugin", "1.0.0", "Basse", "Studio" }, parametresEssai (10))));
+    // The first write after the close finds the reader gone; the next ones are refused by the system.
+    for (int i = 0; i < 3; ++i)
+    {
+        pomper (300);
+        membre.ecrire (trame (solvane::reseau::messagePiste ("Basse " + juce::String (i))));
+    }
+    pomper (500);
+
+    EXPECT_TRUE (chef.isRunning());
+    const auto r = envoyerBrut (port, requete ("GET", "/api/membres", port, jeton));
+    EXPECT_EQ (r.statut, 200);
+    EXPECT_NE (r.corps.find ("Basse"), std::string::npos);
+    chef.kill();
+}

@@ -181,7 +181,7 @@ void ServeurPage::configurer (httplib::Server& serveur)
 
     serveur.set_read_timeout (5, 0);
     serveur.set_write_timeout (5, 0);
-    serveur.set_keep_alive_timeout (5);
+    serveur.set_keep_alive_timeout (2); // also how long stopping may wait for an idle connection
     serveur.set_keep_alive_max_count (1000);
     serveur.set_payload_max_length (maxCorps);
     serveur.set_tcp_nodelay (true);

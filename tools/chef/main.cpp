@@ -228,6 +228,12 @@ int main (int argc, char** argv)
     if (portPage < 0)
         return interactif (programme, false);
 
+        // A browser that closes a page while its stream is being written must not end the program:
+        // the HTTP library's writes do not ask the system to spare the process.
+#ifdef SIGPIPE
+    std::signal (SIGPIPE, SIG_IGN);
+#endif
+
     std::unique_ptr<marelo::chef::PageChef> page;
     try
     {
