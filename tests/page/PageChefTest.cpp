@@ -484,10 +484,10 @@ TEST_F (PageChefTest, LaLigneDeCommandeDeLaPage)
         commande.addArray (c.arguments);
         juce::ChildProcess chef;
         ASSERT_TRUE (chef.start (commande, juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut));
-        const auto sortie = chef.readAllProcessOutput();
+        const auto texte = chef.readAllProcessOutput();
         EXPECT_TRUE (chef.waitForProcessToFinish (10000));
         EXPECT_EQ (static_cast<int> (chef.getExitCode()), c.code) << c.arguments.joinIntoString (" ");
-        EXPECT_TRUE (sortie.contains (c.message)) << sortie;
+        EXPECT_TRUE (texte.contains (c.message)) << texte;
     }
 }
 
