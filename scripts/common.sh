@@ -12,17 +12,34 @@ PAQUETS=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libgtest-dev libbenchmark-dev
+    libcpp-httplib-dev
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core fontconfig-config
 )
+
+# Only for the tests: the leader page's browser test (Debian's Chromium driven from Node).
+PAQUETS_ESSAIS=(chromium)
 
 sudo_si_besoin() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
 installer_dependances() {
+    installer_paquets "${PAQUETS[@]}"
+}
+
+installer_dependances_essais() {
+    local liste=("${PAQUETS_ESSAIS[@]}")
+    # Debian's Node and npm, unless the machine already has a Node that brings its own npm.
+    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+        liste+=(nodejs npm)
+    fi
+    installer_paquets "${liste[@]}"
+}
+
+installer_paquets() {
     local manquants=()
-    for p in "${PAQUETS[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
     done
     if [ ${#manquants[@]} -eq 0 ]; then

@@ -6,7 +6,11 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 installer_dependances
+installer_dependances_essais
 configurer_et_construire "$CONSTRUCTION"
+
+# The browser test's Node packages, exactly as locked (never a browser download: it uses Debian's).
+npm ci --prefix "$CONSTRUCTION/tests/page/navigateur" --no-audit --no-fund
 
 # Windows are opened by some tests: give them a virtual display.
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$CONSTRUCTION" --output-on-failure -j 2

@@ -15,7 +15,7 @@ const char* const texteAide =
     "  normal CIBLE PARAMETRE VALEUR  valeur normalisee, de 0 a 1\n"
     "  aide                           ce texte\n"
     "  quitter                        (ou fin de l'entree, ou Ctrl+C)\n"
-    "CIBLE : tous, un rang (3), le debut d'une identite (4 chiffres hexadecimaux ou plus),\n"
+    "CIBLE : tous, un rang (3 ou #3), le debut d'une identite (4 chiffres hexadecimaux ou plus),\n"
     "        ou un nom de piste (entre guillemets s'il contient des espaces).\n";
 
 ProgrammeChef::ProgrammeChef (std::ostream& s, std::ostream& e)
@@ -26,6 +26,8 @@ ProgrammeChef::ProgrammeChef (std::ostream& s, std::ostream& e)
     {
         if (afficherChangements)
             afficherTable();
+        if (apresChangement)
+            apresChangement();
     };
 }
 

@@ -28,6 +28,15 @@ public:
     /** Sends a setting to the members a target names; returns how many received it. */
     int regler (const juce::String& cible, const juce::String& parametre, double valeur, bool normalise);
 
+    /** Sends a message to one member of the table; false if it is not there any more. */
+    bool envoyerA (solvane::reseau::Chef::Client* client, const juce::var& message)
+    {
+        return chef.envoyerA (client, message);
+    }
+
+    /** Called after every change of the member table, after the table is reprinted. */
+    std::function<void()> apresChangement;
+
     /** Prints the table as text. */
     void afficherTable();
 

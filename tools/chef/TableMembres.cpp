@@ -87,6 +87,17 @@ std::vector<Chef::Client*> choisirMembres (const Table& membres, const juce::Str
     if (c.isEmpty())
         return choisis;
 
+    // "#3": rank 3 and nothing else, as the table shows it.
+    if (c.startsWithChar ('#'))
+    {
+        const auto n = c.substring (1);
+        for (const auto& [client, info] : parRang (membres))
+            if (n.isNotEmpty() && n.containsOnly ("0123456789") && n.length() <= 9 &&
+                info->rang == n.getIntValue())
+                choisis.push_back (client);
+        return choisis;
+    }
+
     const bool tous = c == "tous" || c == "*";
     const bool rang = c.containsOnly ("0123456789");
     const bool identite = c.length() >= 4 && c.toLowerCase().containsOnly ("0123456789abcdef");

@@ -16,8 +16,8 @@ texteTable (const std::map<solvane::reseau::Chef::Client*, solvane::reseau::Info
 juce::var jsonTable (const std::map<solvane::reseau::Chef::Client*, solvane::reseau::InfoMembre>& membres);
 
 /** The members a target names: "tous" (or "*") for every member; otherwise every member whose rank is
-    that number, whose identity starts with it (four hexadecimal digits or more), or whose track has
-    that name (any case). */
+    that number ("#3": only the member of rank 3), whose identity starts with it (four hexadecimal digits or
+   more), or whose track has that name (any case). */
 std::vector<solvane::reseau::Chef::Client*>
 choisirMembres (const std::map<solvane::reseau::Chef::Client*, solvane::reseau::InfoMembre>& membres,
                 const juce::String& cible);

@@ -1,6 +1,8 @@
 // marelo-chef: a leader for the Marelo instances on this computer.
 
+#include "Jeton.h"
 #include "Json.h"
+#include "PageChef.h"
 #include "ProgrammeChef.h"
 #include "TableMembres.h"
 
@@ -26,6 +28,8 @@ extern "C" void surSignal (int)
 const char* const usage =
     "usage :\n"
     "  marelo-chef                                  table des membres et commandes (aide)\n"
+    "  marelo-chef --web [PORT] [--ouvrir]          les memes, et la page des membres dans le navigateur\n"
+    "                                               (port 47870 par defaut, 0 : un port libre)\n"
     "  marelo-chef --json MS                        la table en JSON apres MS millisecondes\n"
     "  marelo-chef --regler CIBLE PARAMETRE VALEUR  [--attente MS]  un reglage, puis fin\n"
     "  marelo-chef --normal CIBLE PARAMETRE VALEUR  [--attente MS]  le meme, valeur de 0 a 1\n";
@@ -79,7 +83,9 @@ private:
     std::atomic<bool> finie{ false };
 };
 
-int interactif (marelo::chef::ProgrammeChef& programme)
+/** The terminal's table and commands; with a page, the end of input does not end the program
+    (it may run with no terminal), only "quitter", Ctrl+C or SIGTERM do. */
+int interactif (marelo::chef::ProgrammeChef& programme, bool avecPage)
 {
     std::cout << "Chef Marelo sur le port " << programme.getPort() << ". Tapez aide pour les commandes.\n";
     programme.afficherTable();
@@ -96,7 +102,7 @@ int interactif (marelo::chef::ProgrammeChef& programme)
             if (!programme.executer (juce::String::fromUTF8 (ligne.c_str())))
                 return 0;
 
-        if (entree->estFinie())
+        if (!avecPage && entree->estFinie())
             return 0;
     }
     std::cout << "\n";
@@ -163,6 +169,26 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    // "--web [PORT]" and "--ouvrir", in any order, with nothing else.
+    int portPage = -1;
+    const bool ouvrir = args.contains ("--ouvrir");
+    bool webValide = true;
+    if (const int i = args.indexOf ("--web"); i >= 0)
+    {
+        portPage = marelo::chef::ServeurPage::portParDefaut;
+        int attendus = 1 + (ouvrir ? 1 : 0);
+        if (args[i + 1].isNotEmpty() && args[i + 1] != "--ouvrir")
+        {
+            ++attendus;
+            webValide = args[i + 1].containsOnly ("0123456789") && args[i + 1].length() <= 5 &&
+                        args[i + 1].getIntValue() <= 65535;
+            portPage = args[i + 1].getIntValue();
+        }
+        webValide = webValide && args.size() == attendus;
+    }
+    else
+        webValide = !ouvrir;
+
     const bool modeJson = args[0] == "--json";
     const bool modeRegler = args[0] == "--regler" || args[0] == "--normal";
     double valeur = 0.0;
@@ -173,11 +199,11 @@ int main (int argc, char** argv)
     else if (i >= 0)
         attente = static_cast<int> (valeur);
 
-    const bool valide =
-        (args.isEmpty() || (modeJson && args.size() == 2 && marelo::chef::lireValeur (args[1], valeur)) ||
-         (modeRegler && (args.size() == 4 || args.size() == 6) &&
-          marelo::chef::lireValeur (args[3], valeur))) &&
-        attente >= 0;
+    const bool valide = (args.isEmpty() || (portPage >= 0 && webValide) ||
+                         (modeJson && args.size() == 2 && marelo::chef::lireValeur (args[1], valeur)) ||
+                         (modeRegler && (args.size() == 4 || args.size() == 6) &&
+                          marelo::chef::lireValeur (args[3], valeur))) &&
+                        attente >= 0;
     if (!valide)
     {
         std::cerr << usage;
@@ -199,5 +225,40 @@ int main (int argc, char** argv)
         return reglerUneFois (programme, args[1], args[2], valeur, args[0] == "--normal", attente);
     }
 
-    return interactif (programme);
+    if (portPage < 0)
+        return interactif (programme, false);
+
+        // A browser that closes a page while its stream is being written must not end the program:
+        // the HTTP library's writes do not ask the system to spare the process.
+#ifdef SIGPIPE
+    std::signal (SIGPIPE, SIG_IGN);
+#endif
+
+    std::unique_ptr<marelo::chef::PageChef> page;
+    try
+    {
+        page = std::make_unique<marelo::chef::PageChef> (programme, marelo::chef::nouveauJeton());
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "pas de page : " << e.what() << "\n";
+        return 1;
+    }
+    if (!page->demarrer (portPage))
+    {
+        std::cerr << "le port " << portPage << " de la page est pris : un autre programme l'ecoute deja "
+                  << "(--web 0 en prend un libre)\n";
+        return 3;
+    }
+
+    const auto adresse = page->getServeur().adresse();
+    std::cout << "Page des membres : " << adresse << "\n" << std::flush;
+    if (ouvrir)
+    {
+        // Arguments passed as they are: no shell reads the address.
+        juce::ChildProcess navigateur;
+        if (!navigateur.start (juce::StringArray{ "xdg-open", juce::String (adresse) }, 0))
+            std::cerr << "xdg-open n'a pas pu ouvrir la page\n";
+    }
+    return interactif (programme, true);
 }

@@ -1,0 +1,92 @@
+// Measures the leader's page with 16 instances and 3 pages open: the time from a change made in a
+// host to its display on each page (median, 99th percentile), and the leader's processor time over
+// 60 s while every instance changes a parameter four times a second. Same environment as
+// test-page.js; MARELO_DUREE_CPU_S changes the CPU window, MARELO_PAGES the number of pages (0: the
+// leader's cost without them). Prints a summary; no pass or fail.
+'use strict';
+
+const fs = require('fs');
+const { lancerBanc, lancerChef, lancerChromium, attendre, attendreQue } = require('./outils');
+
+const portEssai = Number(process.env.MARELO_PORT_ESSAI || 27100);
+const dureeCpu = Number(process.env.MARELO_DUREE_CPU_S || 60);
+const nombreChangements = Number(process.env.MARELO_CHANGEMENTS || 100);
+const nombrePages = Number(process.env.MARELO_PAGES || 3);
+
+function tempsProcesseur(pid) {
+  // utime + stime, in clock ticks (100 per second on Linux).
+  const champs = fs.readFileSync('/proc/' + pid + '/stat', 'utf8').split(') ')[1].split(' ');
+  return (Number(champs[11]) + Number(champs[12])) / 100;
+}
+
+const quantile = (tries, q) => tries[Math.min(tries.length - 1, Math.floor(q * tries.length))];
+
+async function principal() {
+  const banc = await lancerBanc(portEssai);
+  const chef = await lancerChef(portEssai, 0);
+  chef.stdout.resume();
+  const contexte = await lancerChromium();
+  try {
+    for (let i = 0; i < 16; i++) await banc.cmd({ cmd: 'ajouter', piste: 'Piste ' + (i + 1) });
+
+    const pages = [];
+    for (let i = 0; i < nombrePages; i++) {
+      const page = await contexte.newPage();
+      await page.goto(chef.adresse);
+      await attendreQue(async () => (await page.locator('article.carte').count()) === 16, 'seize cartes', 30000);
+      // Every new value text of "seuil", with its rank and the time it reached the page.
+      await page.evaluate(() => {
+        window.journal = [];
+        new MutationObserver((mutations) => {
+          const t = Date.now();
+          for (const m of mutations) {
+            const o = m.target.nodeType === 1 ? m.target : m.target.parentNode;
+            if (o && o.tagName === 'OUTPUT' && o.closest('.ligne[data-id="seuil"]')) {
+              window.journal.push({ rang: Number(o.closest('article').dataset.rang), texte: o.textContent, t });
+            }
+          }
+        }).observe(document.body, { subtree: true, childList: true, characterData: true });
+      });
+      pages.push(page);
+    }
+    const rangs = nombrePages === 0 ? {} : await pages[0].evaluate(() => Object.fromEntries([...document.querySelectorAll('article.carte')].map((c) => [c.querySelector('h3').textContent, Number(c.dataset.rang)])));
+
+    const durees = [];
+    for (let n = 0; n < (nombrePages ? nombreChangements : 0); n++) {
+      const index = n % 16;
+      const rang = rangs['Piste ' + (index + 1)];
+      const debut = Date.now();
+      await banc.cmd({ cmd: 'regler', index, parametre: 'seuil', valeur: (n % 50) / 50 + 0.01 });
+      for (const page of pages) {
+        const t = await attendreQue(() => page.evaluate(([r, d]) => {
+          const e = window.journal.find((x) => x.rang === r && x.t >= d);
+          return e ? e.t : 0;
+        }, [rang, debut]), 'changement ' + n, 5000);
+        durees.push(t - debut);
+      }
+      await attendre(50 + (n % 7) * 37); // not in step with the members' 250 ms checks
+      for (const page of pages) await page.evaluate(() => { window.journal.length = 0; });
+    }
+    durees.sort((a, b) => a - b);
+    if (durees.length) console.log('changement dans l’hôte -> page (' + durees.length + ' mesures, 16 instances, 3 pages) : médiane '
+      + quantile(durees, 0.5) + ' ms, 99e centile ' + quantile(durees, 0.99) + ' ms, min ' + durees[0] + ' ms, max '
+      + durees[durees.length - 1] + ' ms');
+
+    await banc.cmd({ cmd: 'agiter', ms: 250 });
+    await attendre(2000);
+    const avant = tempsProcesseur(chef.pid);
+    const t0 = Date.now();
+    await attendre(dureeCpu * 1000);
+    const cpu = tempsProcesseur(chef.pid) - avant;
+    const secondes = (Date.now() - t0) / 1000;
+    console.log('processeur du chef sur ' + secondes.toFixed(1) + ' s (16 instances changeant 4 fois par seconde, ' + nombrePages + ' pages) : '
+      + cpu.toFixed(2) + ' s, soit ' + (100 * cpu / secondes).toFixed(2) + ' % d’un cœur');
+    await banc.cmd({ cmd: 'agiter', ms: 0 });
+  } finally {
+    await contexte.fermer().catch(() => {});
+    await chef.arreter().catch(() => {});
+    await banc.fermer().catch(() => {});
+  }
+}
+
+principal().catch((e) => { console.error(e); process.exit(1); });

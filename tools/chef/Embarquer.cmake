@@ -1,0 +1,18 @@
+# Writes a C++ source holding the page's files as byte arrays, behind fichierPage (FichiersPage.h).
+# Usage: cmake -DSORTIE=out.cpp -DFICHIERS="a;b;c" -P Embarquer.cmake
+set(texte "// Made by Embarquer.cmake from the files of tools/chef/page: do not edit.\n#include \"FichiersPage.h\"\n\nnamespace marelo::chef\n{\nnamespace\n{\n")
+set(cas "")
+set(i 0)
+foreach(fichier IN LISTS FICHIERS)
+    get_filename_component(nom "${fichier}" NAME)
+    file(READ "${fichier}" hex HEX)
+    string(LENGTH "${hex}" longueur)
+    math(EXPR taille "${longueur} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," octets "${hex}")
+    string(APPEND texte "    const char f${i}[] = { ${octets} 0 };\n")
+    string(APPEND cas "    if (nom == \"${nom}\")\n        return { f${i}, ${taille} };\n")
+    math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND texte "} // namespace\n\nstd::string_view fichierPage (std::string_view nom)\n{\n${cas}    return {};\n}\n} // namespace marelo::chef\n")
+file(WRITE "${SORTIE}.tmp" "${texte}")
+file(COPY_FILE "${SORTIE}.tmp" "${SORTIE}" ONLY_IF_DIFFERENT)

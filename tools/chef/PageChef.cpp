@@ -1,0 +1,20 @@
+#include "PageChef.h"
+
+namespace marelo::chef
+{
+PageChef::PageChef (ProgrammeChef& p, std::string jeton)
+    : programme (p)
+    , serveur (
+          diffusion, [this] (const std::string& corps) { return reglerDepuisJson (programme, corps); },
+          std::move (jeton))
+{
+    programme.apresChangement = [this] { suivi.actualiser (programme.getChef().getMembres()); };
+    suivi.actualiser (programme.getChef().getMembres());
+}
+
+PageChef::~PageChef()
+{
+    programme.apresChangement = nullptr;
+    serveur.arreter();
+}
+} // namespace marelo::chef
