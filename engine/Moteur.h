@@ -48,6 +48,9 @@ public:
         bool enLecture = false;      ///< the host is playing
         double bpm = 120.0;          ///< host tempo
         double ppq = 0.0;            ///< position in quarter notes at the block start
+        /** ppq is the position of the audio leaving the plug-in (the block's start less the latency),
+            as some hosts report it, rather than that of the audio entering it. */
+        bool positionEnSortie = false;
     };
 
     /** Starts with the default drawn shape; call preparer before traiter. */

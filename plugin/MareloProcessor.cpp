@@ -115,6 +115,7 @@ void MareloProcessor::processBlock (juce::AudioBuffer<float>& tampon, juce::Midi
             hote.enLecture = position->getIsPlaying();
             hote.bpm = position->getBpm().orFallback (120.0);
             hote.ppq = position->getPpqPosition().orFallback (0.0);
+            hote.positionEnSortie = positionEnSortie;
         }
     }
     bpmHote.store (hote.bpm);

@@ -88,6 +88,11 @@ private:
     /** The parameters' raw values, found by id once the tree exists. */
     const marelo::ValeursBrutes valeurs{ arbre };
 
+    /** The host gives the position of the audio leaving the plug-in (its block's start less the
+        latency) rather than that of the audio entering it, as JUCE's hosting and most hosts do:
+        Ardour does. Found once: the host does not change. */
+    const bool positionEnSortie = juce::PluginHostType().isArdour();
+
     /** Guards the current point list, and the tree's shape text and root against a save that copies
         them; also keeps table rebuilds from two threads apart. Never taken by the audio thread. */
     juce::CriticalSection verrouForme;
