@@ -58,6 +58,7 @@ void Moteur::preparer (double fe)
     phaseAffichee.store (0.0f);
     gainMin.store (1.0f);
     niveauDb.store (-100.0f);
+    dureeAnticipation.store (anticipation_ / fe_);
     sidechainPresente.store (false);
 }
 
