@@ -89,13 +89,11 @@ void MareloEditor::peindreTextes (juce::Graphics& g)
 
 juce::String MareloEditor::texteAnticipation() const
 {
-    // The engine's own rate goes with its look-ahead; a host may announce a rate before preparing
-    // the engine, and until it does the length is the nominal one.
-    const auto& moteur = processeur.getMoteur();
-    const double taux = moteur.frequenceEchantillonnage();
-    const int echantillons = moteur.anticipation();
-    const double ms = taux > 0.0 && echantillons > 0 ? echantillons * 1000.0 / taux
-                                                     : marelo::Moteur::anticipationSecondes * 1000.0;
+    // The engine's own look-ahead at its own rate, published in one word since the host may prepare
+    // it on another thread; a host may announce a rate before preparing the engine, and until it
+    // does the length is the nominal one.
+    const double duree = processeur.getMoteur().dureeAnticipation.load (std::memory_order_relaxed);
+    const double ms = (duree > 0.0 ? duree : marelo::Moteur::anticipationSecondes) * 1000.0;
     return "anticipation " + juce::String (std::llround (ms)) + " ms";
 }
 

@@ -58,6 +58,7 @@ void Moteur::preparer (double fe)
     phaseAffichee.store (0.0f);
     gainMin.store (1.0f);
     niveauDb.store (-100.0f);
+    dureeAnticipation.store (anticipation_ / fe_);
     sidechainPresente.store (false);
 }
 
@@ -89,11 +90,13 @@ void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* c
     const double temps = tempsParCycle (r.vitesse, r.ternaire);
 
     // The dip is heard `anticipation` late, less 3 ms of deliberate lead, so the phase is moved
-    // back by that much to land the dips on the host's beats. A non-finite position (or one too
-    // large for the cycle count) is no position: the phase runs on instead of turning NaN.
+    // back by that much to land the dips on the host's beats; a position of the audio leaving the
+    // plug-in is already `anticipation` back. A non-finite position (or one too large for the cycle
+    // count) is no position: the phase runs on instead of turning NaN.
     if (!r.modeSidechain && hote.positionConnue && hote.enLecture)
     {
-        const double d = (hote.ppq - (anticipation_ / fe_ - 0.003) * bpmMoteur_ / 60.0) / temps;
+        const double retard = (hote.positionEnSortie ? 0.0 : anticipation_ / fe_) - 0.003;
+        const double d = (hote.ppq - retard * bpmMoteur_ / 60.0) / temps;
         if (std::isfinite (d))
             phaseCycle_ = d - std::floor (d);
     }

@@ -48,6 +48,9 @@ public:
         bool enLecture = false;      ///< the host is playing
         double bpm = 120.0;          ///< host tempo
         double ppq = 0.0;            ///< position in quarter notes at the block start
+        /** ppq is the position of the audio leaving the plug-in (the block's start less the latency),
+            as some hosts report it, rather than that of the audio entering it. */
+        bool positionEnSortie = false;
     };
 
     /** Starts with the default drawn shape; call preparer before traiter. */
@@ -76,10 +79,11 @@ public:
     /** The look-ahead's length, whatever the sample rate. */
     static constexpr double anticipationSecondes = 0.006;
 
-    /** Look-ahead in samples (the latency to report); 0 until the first preparer. */
+    /** Look-ahead in samples (the latency to report); 0 until the first preparer. For the thread
+        that prepares; other threads read dureeAnticipation. */
     int anticipation() const noexcept { return anticipation_; }
 
-    /** Sample rate in use. */
+    /** Sample rate in use. For the thread that prepares, as anticipation(). */
     double frequenceEchantillonnage() const noexcept { return fe_; }
 
     /** Band split state, for inspection. */
@@ -91,7 +95,12 @@ public:
     std::atomic<float> niveauDb{ -100.0f };       ///< side-chain level in dB, -100 when not listening
     std::atomic<int> coups{ 0 };                  ///< hits detected since construction
     std::atomic<bool> sidechainPresente{ false }; ///< the last block had side-chain channels
+    /** The look-ahead in seconds at the rate in use (anticipation over the rate), 0 until the first
+        preparer: the two plain members change together in preparer, this one word tells them to
+        other threads. */
+    std::atomic<double> dureeAnticipation{ 0.0 };
 
+    static_assert (std::atomic<double>::is_always_lock_free);
     static_assert (std::atomic<float>::is_always_lock_free);
     static_assert (std::atomic<int>::is_always_lock_free);
     static_assert (std::atomic<bool>::is_always_lock_free);

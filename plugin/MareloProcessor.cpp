@@ -115,6 +115,7 @@ void MareloProcessor::processBlock (juce::AudioBuffer<float>& tampon, juce::Midi
             hote.enLecture = position->getIsPlaying();
             hote.bpm = position->getBpm().orFallback (120.0);
             hote.ppq = position->getPpqPosition().orFallback (0.0);
+            hote.positionEnSortie = positionEnSortie;
         }
     }
     bpmHote.store (hote.bpm);
@@ -134,10 +135,10 @@ void MareloProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
     juce::ValueTree copie;
     {
-        // The shape's text and the tree itself change only under the shape lock: the copy holds a
+        // The shape's text and the tree itself change only under the state lock: the copy holds a
         // whole shape, the one that goes with its parameters. copyState flushes the parameter values
         // into the tree under the tree's own lock.
-        const juce::ScopedLock verrou (verrouForme);
+        const juce::ScopedLock verrou (verrouEtat);
         copie = arbre.copyState();
     }
 
@@ -164,7 +165,8 @@ void MareloProcessor::setStateInformation (const void* donnees, int taille)
     auto propres = marelo::nettoyerPoints (points ? std::move (*points) : marelo::pointsParDefaut());
 
     // The new parameters and their shape arrive together: a save never sees one without the other.
-    const juce::ScopedLock verrou (verrouForme);
+    // The framework calls the parameters' listeners from replaceState, under the state lock only.
+    const juce::ScopedLock verrou (verrouEtat);
     arbre.replaceState (nouvel);
     installerForme (std::move (propres));
 }
@@ -173,7 +175,7 @@ void MareloProcessor::definirFormePerso (std::vector<marelo::PointForme> points,
 {
     auto propres = marelo::nettoyerPoints (std::move (points));
     {
-        const juce::ScopedLock verrou (verrouForme);
+        const juce::ScopedLock verrou (verrouEtat);
         installerForme (std::move (propres));
     }
 
@@ -183,8 +185,10 @@ void MareloProcessor::definirFormePerso (std::vector<marelo::PointForme> points,
 
 void MareloProcessor::installerForme (std::vector<marelo::PointForme> propres)
 {
-    moteur.definirTable (propres);
     arbre.state.setProperty (proprieteForme, juce::String (marelo::texteDePoints (propres)), nullptr);
+    moteur.definirTable (propres);
+
+    const juce::ScopedLock verrou (verrouForme);
     formePerso = std::move (propres);
 }
 

@@ -72,11 +72,15 @@ public:
     /** The host gave a position and says it is playing. */
     std::atomic<bool> hoteEnLecture{ false };
 
+    // Written by the audio thread, read by the window: they must never take a lock.
+    static_assert (std::atomic<double>::is_always_lock_free);
+    static_assert (std::atomic<bool>::is_always_lock_free);
+
 private:
     static BusesProperties busesMarelo();
     void brancherMembre();
     /** Makes a cleaned list the current shape: the list, the engine's table and the tree's text.
-        The caller holds verrouForme. */
+        The caller holds verrouEtat. */
     void installerForme (std::vector<marelo::PointForme> propres);
 
     juce::AudioProcessorValueTreeState arbre;
@@ -88,8 +92,20 @@ private:
     /** The parameters' raw values, found by id once the tree exists. */
     const marelo::ValeursBrutes valeurs{ arbre };
 
-    /** Guards the current point list, and the tree's shape text and root against a save that copies
-        them; also keeps table rebuilds from two threads apart. Never taken by the audio thread. */
+    /** The host gives the position of the audio leaving the plug-in (its block's start less the
+        latency) rather than that of the audio entering it, as JUCE's hosting and most hosts do:
+        Ardour does. Found once: the host does not change. */
+    const bool positionEnSortie = juce::PluginHostType().isArdour();
+
+    /** Guards the tree as a whole: a save's copy, a restore's replacement and the shape's text in it,
+        so that a save holds the shape that goes with its parameters; also keeps table rebuilds from
+        two threads apart. A restore holds it while the framework calls the parameters' listeners:
+        the window's painting and mouse moves never take it (a drag that changes the shape may wait
+        for a restore to end). Never taken by the audio thread. */
+    juce::CriticalSection verrouEtat;
+    /** Guards the current point list only. Held just to copy or swap a list of at most 32 points,
+        with nothing called out under it, so the window's painting and mouse moves never wait on it
+        for long. Taken inside verrouEtat, never around it. Never taken by the audio thread. */
     juce::CriticalSection verrouForme;
     std::vector<marelo::PointForme> formePerso;
 

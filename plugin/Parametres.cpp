@@ -1,6 +1,7 @@
 #include "Parametres.h"
 
 #include "BordsBande.h"
+#include "ParametreBinaire.h"
 
 #include <cmath>
 
@@ -76,7 +77,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout creerDisposition()
     disposition.add (std::make_unique<juce::AudioParameterChoice> (
         pid (ids::vitesse), "Vitesse", juce::StringArray{ "1/1", "1/2", "1/4", "1/8", "1/16" }, 2));
 
-    disposition.add (std::make_unique<juce::AudioParameterBool> (pid (ids::ternaire), "Ternaire", false));
+    disposition.add (std::make_unique<ParametreBinaire> (pid (ids::ternaire), "Ternaire", false));
 
     disposition.add (std::make_unique<juce::AudioParameterChoice> (pid (ids::mode),
                                                                    juce::CharPointer_UTF8 ("D\xc3\xa9"
@@ -96,8 +97,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout creerDisposition()
                                 "clench\xc3\xa9 par"),
         juce::StringArray{ "Kick (le grave)", "Autre instrument (tout le son)" }, 0));
 
-    disposition.add (
-        std::make_unique<juce::AudioParameterBool> (pid (ids::bande), "Une bande seulement", false));
+    disposition.add (std::make_unique<ParametreBinaire> (pid (ids::bande), "Une bande seulement", false));
 
     disposition.add (frequence (ids::bas,
                                 juce::CharPointer_UTF8 ("Bande : d\xc3\xa9"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, builds in Release and runs every test; then the engine's tests once more
 # under AddressSanitizer and UndefinedBehaviorSanitizer (the engine is small and framework-free);
-# then the programs whose tests cross threads (engine hand-over, network, processor) under
-# ThreadSanitizer; last, every fuzz target for 30 s on its seed corpus.
+# then the programs whose tests cross threads (engine hand-over, network, processor, the window
+# against the host's threads) under ThreadSanitizer; last, every fuzz target for 30 s on its seed
+# corpus.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 installer_dependances
@@ -21,7 +22,7 @@ ctest --test-dir "$ASAN_DIR" --output-on-failure -j 2
 
 # Any report fails its test: the sanitizer's exit code replaces the program's.
 TSAN_DIR="$CONSTRUCTION-tsan"
-PROGRAMMES_TSAN=(marelo_tests_moteur marelo_tests_reseau marelo_tests_plugin)
+PROGRAMMES_TSAN=(marelo_tests_moteur marelo_tests_reseau marelo_tests_plugin marelo_tests_editeur_fils)
 cmake -S "$RACINE" -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARELO_BENCH=OFF -DMARELO_SANITIZER=thread
 cmake --build "$TSAN_DIR" -j "$(nproc)" --target "${PROGRAMMES_TSAN[@]}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

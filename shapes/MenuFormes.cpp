@@ -7,6 +7,8 @@
 #include "PanneauNom.h"
 #include "Pilule.h"
 
+#include <algorithm>
+
 namespace marelo::formes
 {
 namespace
@@ -27,6 +29,35 @@ namespace
     }
 } // namespace
 
+int idChargerForme (int i)
+{
+    return i < 100 ? idCharger + i : idAuDela + 2 * (i - 100);
+}
+
+int idCorbeilleForme (int i)
+{
+    return i < 100 ? idCorbeille + i : idAuDela + 2 * (i - 100) + 1;
+}
+
+Choix lireChoix (int resultat)
+{
+    using Action = Choix::Action;
+    if (resultat == idEnregistrer)
+        return { Action::enregistrer, 0 };
+    if (resultat >= idCharger && resultat < idCharger + 100)
+        return { Action::charger, resultat - idCharger };
+    if (resultat >= idToutFait && resultat < idToutFait + nombreToutFaits)
+        return { Action::toutFait, resultat - idToutFait };
+    if (resultat >= idCorbeille && resultat < idCorbeille + 100)
+        return { Action::corbeille, resultat - idCorbeille };
+    if (resultat >= idAuDela)
+    {
+        const int rang = resultat - idAuDela;
+        return { rang % 2 == 0 ? Action::charger : Action::corbeille, 100 + rang / 2 };
+    }
+    return {};
+}
+
 juce::PopupMenu construireMenu (const std::vector<juce::File>& fichiers,
                                 const juce::StringArray& nomsToutFaits)
 {
@@ -34,11 +65,12 @@ juce::PopupMenu construireMenu (const std::vector<juce::File>& fichiers,
     menu.addSectionHeader ("Mes formes");
     menu.addItem (idEnregistrer, juce::String::fromUTF8 ("Enregistrer cette forme…"));
 
-    if (!fichiers.empty())
+    const int nombre = static_cast<int> (std::min (fichiers.size(), static_cast<size_t> (maxFormesAuMenu)));
+    if (nombre > 0)
     {
         menu.addSeparator();
-        for (size_t i = 0; i < fichiers.size(); ++i)
-            menu.addItem (idCharger + static_cast<int> (i), fichiers[i].getFileNameWithoutExtension());
+        for (int i = 0; i < nombre; ++i)
+            menu.addItem (idChargerForme (i), fichiers[(size_t) i].getFileNameWithoutExtension());
     }
     menu.addSeparator();
 
@@ -47,11 +79,11 @@ juce::PopupMenu construireMenu (const std::vector<juce::File>& fichiers,
         toutFaits.addItem (idToutFait + k, nomsToutFaits[k]);
     menu.addSubMenu (juce::String::fromUTF8 ("Repartir d'une forme toute faite"), toutFaits);
 
-    if (!fichiers.empty())
+    if (nombre > 0)
     {
         juce::PopupMenu corbeille;
-        for (size_t i = 0; i < fichiers.size(); ++i)
-            corbeille.addItem (idCorbeille + static_cast<int> (i), fichiers[i].getFileNameWithoutExtension());
+        for (int i = 0; i < nombre; ++i)
+            corbeille.addItem (idCorbeilleForme (i), fichiers[(size_t) i].getFileNameWithoutExtension());
         menu.addSubMenu (juce::String::fromUTF8 ("Mettre une forme à la corbeille"), corbeille);
     }
     return menu;
@@ -60,29 +92,33 @@ juce::PopupMenu construireMenu (const std::vector<juce::File>& fichiers,
 void traiterChoix (juce::Component::SafePointer<MareloEditor> editeur,
                    const std::vector<juce::File>& fichiers, int resultat)
 {
-    if (resultat <= 0 || editeur == nullptr)
+    const auto choix = lireChoix (resultat);
+    if (choix.action == Choix::Action::rien || editeur == nullptr)
         return;
 
-    if (resultat == idEnregistrer)
+    if (choix.action == Choix::Action::enregistrer)
     {
         proposerEnregistrement (*editeur);
         return;
     }
-    if (resultat >= idCorbeille)
-    {
-        mettreALaCorbeille (fichierNumero (fichiers, resultat - idCorbeille));
-        return;
-    }
 
     std::optional<std::vector<PointForme>> points;
-    if (resultat >= idToutFait)
+    if (choix.action == Choix::Action::toutFait)
     {
-        if (resultat - idToutFait < nombreToutFaits)
-            points = pointsToutFaits (resultat - idToutFait);
+        points = pointsToutFaits (choix.index);
     }
-    else if (resultat >= idCharger)
+    else
     {
-        points = chargerForme (fichierNumero (fichiers, resultat - idCharger));
+        // The file is the one the menu showed, by its path. The folder may have changed since the
+        // menu opened: a path that is no longer a file (gone, or a folder now) is left alone.
+        const auto fichier = fichierNumero (fichiers, choix.index);
+        if (choix.action == Choix::Action::corbeille)
+        {
+            if (fichier.existsAsFile())
+                mettreALaCorbeille (fichier);
+            return;
+        }
+        points = chargerForme (fichier);
     }
 
     // A file that became unreadable or invalid since the menu opened changes nothing.

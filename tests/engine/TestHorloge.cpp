@@ -129,6 +129,38 @@ TEST (Horloge, VerrouillageSurLaPositionDeLHote)
     }
 }
 
+TEST (Horloge, PositionDeLaSortieRameneeACelleDeLEntree)
+{
+    // A host that gives the position of the audio leaving the plug-in gives it `anticipation` earlier:
+    // the dips must land where they do with a host that gives the position of the audio entering it.
+    const struct
+    {
+        double fe, bpm, ppq;
+        int vitesse;
+    } cas[] = { { 48000.0, 120.0, 0.0, 2 },
+                { 44100.0, 97.0, 3.3, 3 },
+                { 96000.0, 174.0, 17.9, 4 },
+                { 192000.0, 60.0, 0.001, 0 } };
+
+    for (const auto& c : cas)
+    {
+        float* rien[1] = { nullptr };
+        Moteur::Reglages r;
+        r.vitesse = c.vitesse;
+
+        Moteur entree;
+        entree.preparer (c.fe);
+        entree.traiter (rien, 0, nullptr, 0, 0, r, { true, true, c.bpm, c.ppq });
+
+        Moteur sortie;
+        sortie.preparer (c.fe);
+        const double recul = sortie.anticipation() / c.fe * c.bpm / 60.0;
+        sortie.traiter (rien, 0, nullptr, 0, 0, r, { true, true, c.bpm, c.ppq - recul, true });
+
+        EXPECT_NEAR (sortie.phaseAffichee.load(), entree.phaseAffichee.load(), 1e-6) << c.fe << " " << c.ppq;
+    }
+}
+
 TEST (Horloge, PasDeVerrouillageArreteOuEnSidechain)
 {
     Moteur m;

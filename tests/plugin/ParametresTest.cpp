@@ -1,4 +1,5 @@
 #include "MareloProcessor.h"
+#include "ParametreBinaire.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,9 @@ TEST (Parametres, TableComplete)
                 EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (ranged), nullptr);
                 break;
             case Genre::booleen:
-                EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (ranged), nullptr);
+                EXPECT_NE (dynamic_cast<marelo::ParametreBinaire*> (ranged), nullptr);
+                EXPECT_TRUE (ranged->isBoolean());
+                EXPECT_EQ (ranged->getNumSteps(), 2);
                 break;
         }
 
@@ -152,4 +155,56 @@ TEST (Parametres, PlageFrequence)
 
     haut->setValueNotifyingHost (0.5f);
     EXPECT_EQ (haut->getCurrentValueAsText(), "894 Hz");
+}
+
+TEST (Parametres, UnInterrupteurNeTientQueZeroOuUn)
+{
+    // Automation curves and validators set switches between their ends: each value the host may
+    // give, then what it reads back, what a save holds and what a restore gives back must agree.
+    const float donnees[] = { 0.0f, 0.21f, 0.4999f, 0.5f, 0.66f, 1.0f, -3.0f, 7.0f, std::nanf ("") };
+
+    for (const char* id : { marelo::ids::ternaire, marelo::ids::bande })
+        for (const float donnee : donnees)
+        {
+            SCOPED_TRACE (juce::String (id) + " " + juce::String (donnee));
+            MareloProcessor p;
+            auto* parametre = p.getArbre().getParameter (id);
+            const float attendue = donnee >= 0.5f ? 1.0f : 0.0f;
+
+            parametre->setValueNotifyingHost (donnee);
+            EXPECT_EQ (parametre->getValue(), attendue);
+            EXPECT_EQ (p.getArbre().getRawParameterValue (id)->load(), attendue);
+
+            juce::MemoryBlock etat;
+            p.getStateInformation (etat);
+
+            // A restore over a value on the same side, and over one on the other side.
+            for (const float ensuite : { attendue > 0.5f ? 0.66f : 0.21f, attendue > 0.5f ? 0.21f : 0.66f })
+            {
+                parametre->setValueNotifyingHost (ensuite);
+                p.setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
+                EXPECT_EQ (parametre->getValue(), attendue) << ensuite;
+                EXPECT_EQ (p.getArbre().getRawParameterValue (id)->load(), attendue) << ensuite;
+            }
+
+            juce::MemoryBlock encore;
+            p.getStateInformation (encore);
+            EXPECT_EQ (encore, etat);
+        }
+}
+
+TEST (Parametres, TextesDesInterrupteurs)
+{
+    MareloProcessor p;
+    auto* bande = p.getArbre().getParameter (marelo::ids::bande);
+
+    EXPECT_EQ (bande->getText (0.21f, 10), "Off");
+    EXPECT_EQ (bande->getText (0.66f, 10), "On");
+
+    const std::pair<const char*, float> textes[] = {
+        { "on", 1.0f },    { "Yes", 1.0f }, { "TRUE", 1.0f }, { "off", 0.0f },      { "no", 0.0f },
+        { "false", 0.0f }, { "1", 1.0f },   { "0", 0.0f },    { "n'importe", 0.0f }
+    };
+    for (const auto& [texte, valeur] : textes)
+        EXPECT_EQ (bande->getValueForText (texte), valeur) << texte;
 }

@@ -10,6 +10,8 @@
 #include "TexteForme.h"
 
 #include <functional>
+#include <limits>
+#include <set>
 
 namespace
 {
@@ -254,4 +256,115 @@ TEST_F (Menu, EnregistrerParLaVraieFenetre)
     ASSERT_TRUE (fichier.existsAsFile());
     EXPECT_EQ (lire (fichier), texteDePoints (banc.processeur.lireFormePerso().points));
     EXPECT_TRUE (lignesDuMenu().contains ("100 Basse molle"));
+}
+
+TEST (NumerosDuMenu, ChaqueIdentifiantSeRelitEnSonAction)
+{
+    // Past the hundredth saved shape the numbers of the load and bin entries used to run into the
+    // ready-made ones and into each other.
+    using Action = Choix::Action;
+    const int indices[] = { 0, 1, 5, 99, 100, 101, 150, 199, 200, 249, 100000, maxFormesAuMenu - 1 };
+    for (const int i : indices)
+    {
+        const auto charger = lireChoix (idChargerForme (i));
+        const auto corbeille = lireChoix (idCorbeilleForme (i));
+        EXPECT_EQ (charger.action, Action::charger) << i;
+        EXPECT_EQ (charger.index, i);
+        EXPECT_EQ (corbeille.action, Action::corbeille) << i;
+        EXPECT_EQ (corbeille.index, i);
+    }
+
+    for (int k = 0; k < nombreToutFaits; ++k)
+    {
+        EXPECT_EQ (lireChoix (idToutFait + k).action, Action::toutFait);
+        EXPECT_EQ (lireChoix (idToutFait + k).index, k);
+    }
+    EXPECT_EQ (lireChoix (idEnregistrer).action, Action::enregistrer);
+    for (const int autre : { 0, -1, 2, 99, 206, 299, 400, 999, std::numeric_limits<int>::min() })
+        EXPECT_EQ (lireChoix (autre).action, Action::rien) << autre;
+}
+
+TEST_F (Menu, DeuxCentCinquanteFormes)
+{
+    // Each file its own shape: a middle point whose level tells the file.
+    auto pointsNumero = [] (int i)
+    {
+        return std::vector<PointForme>{ { 0.0f, 0.0f, 0.0f },
+                                        { 0.5f, 0.1f + 0.003f * float (i), 0.0f },
+                                        { 1.0f, 1.0f, 0.0f } };
+    };
+    for (int i = 0; i < 250; ++i)
+        sauver (juce::String (i).paddedLeft ('0', 3).toRawUTF8(), pointsNumero (i));
+    const auto fichiers = listerFormes();
+    ASSERT_EQ (fichiers.size(), 250u);
+
+    // Every entry has its own number; the first hundred keep theirs.
+    const auto menu = construireMenu (fichiers, { "Classique", "Court", "Long", "Doux", "Rampe", "Porte" });
+    std::set<int> vus;
+    std::function<void (const juce::PopupMenu&)> compter = [&] (const juce::PopupMenu& m)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.subMenu != nullptr)
+                compter (*item.subMenu);
+            else if (item.itemID != 0)
+            {
+                EXPECT_TRUE (vus.insert (item.itemID).second) << item.itemID << " " << item.text;
+            }
+        }
+    };
+    compter (menu);
+    EXPECT_EQ (vus.size(), 1u + 250u + 6u + 250u);
+    const auto lignes = decrireMenu (menu);
+    for (const char* ligne : { "100 000", "199 099", "1000 100", "1298 249", "  205 Porte", "  300 000",
+                               "  399 099", "  1001 100", "  1299 249" })
+        EXPECT_TRUE (lignes.contains (ligne)) << ligne;
+
+    for (const int i : { 0, 99, 100, 199, 200, 249 })
+    {
+        traiterChoix (cible(), fichiers, idChargerForme (i));
+        const auto points = banc.processeur.lireFormePerso().points;
+        ASSERT_EQ (points.size(), 3u);
+        EXPECT_NEAR (points[1].y, pointsNumero (i)[1].y, 1.0e-4f) << i;
+    }
+
+    traiterChoix (cible(), fichiers, idCorbeilleForme (200));
+    traiterChoix (cible(), fichiers, idCorbeilleForme (249));
+    const auto restent = listerFormes();
+    ASSERT_EQ (restent.size(), 248u);
+    EXPECT_FALSE (forme ("200").exists());
+    EXPECT_FALSE (forme ("249").exists());
+    EXPECT_EQ (restent.back().getFileNameWithoutExtension(), "248");
+}
+
+TEST_F (Menu, LeDossierChangePendantQueLeMenuEstOuvert)
+{
+    sauver ("A", pointsToutFaits (1));
+    sauver ("B", pointsToutFaits (2));
+    sauver ("C", pointsToutFaits (3));
+    const auto fichiers = listerFormes(); // the menu opens on A, B, C
+
+    // Meanwhile another instance or a file manager: A goes, a shape that sorts first comes, and C
+    // becomes a folder.
+    forme ("A").deleteFile();
+    sauver ("0 nouvelle", pointsToutFaits (4));
+    forme ("C").deleteFile();
+    ASSERT_TRUE (forme ("C").createDirectory().wasOk());
+    const auto avant = banc.processeur.lireFormePerso().points;
+
+    traiterChoix (cible(), fichiers, idChargerForme (0)); // A, gone
+    traiterChoix (cible(), fichiers, idChargerForme (2)); // C, a folder
+    EXPECT_EQ (banc.processeur.lireFormePerso().points, avant);
+    EXPECT_EQ (espion.changements, 0);
+
+    traiterChoix (cible(), fichiers, idCorbeilleForme (2)); // C, a folder: left where it is
+    traiterChoix (cible(), fichiers, idCorbeilleForme (0)); // A, gone: nothing
+    traiterChoix (cible(), fichiers, idCorbeilleForme (1)); // B, still B
+    EXPECT_TRUE (forme ("C").isDirectory());
+    EXPECT_FALSE (forme ("B").exists());
+    EXPECT_EQ (lire (forme ("0 nouvelle")), texteDePoints (pointsToutFaits (4)));
+
+    traiterChoix (cible(), fichiers, idChargerForme (1)); // B, in the bin now
+    EXPECT_EQ (banc.processeur.lireFormePerso().points, avant);
 }

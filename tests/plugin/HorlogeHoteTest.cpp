@@ -1,0 +1,89 @@
+// Where Tempo dips land against the host's beats, through the built bundle. This program is built
+// twice: under its own name, and under a name that makes it Ardour to JUCE (and so to the plug-in),
+// in which case its play head gives the position of the audio leaving the plug-in, as Ardour does.
+#include "ChargeurVst3.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A host playing at 120 BPM from sample 0, giving at each block either the position of the audio
+    entering the plug-in or that of the audio leaving it (the block's start less the latency). */
+struct TeteHote : juce::AudioPlayHead
+{
+    double taux = 48000.0;
+    double bpm = 120.0;
+    juce::int64 echantillon = 0;
+    int recul = 0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo p;
+        p.setIsPlaying (true);
+        p.setBpm (bpm);
+        const auto debut = echantillon - recul;
+        p.setTimeInSamples (debut);
+        p.setPpqPosition (static_cast<double> (debut) / taux * bpm / 60.0);
+        return p;
+    }
+};
+} // namespace
+
+TEST (HorlogeHote, LesCreuxDevancentLesTempsDeTroisMillisecondes)
+{
+    const bool ardour = juce::PluginHostType().isArdour();
+    SCOPED_TRACE (ardour ? "host seen as Ardour" : "host not seen as Ardour");
+
+    const double taux = 48000.0;
+    const int bloc = 512;
+    juce::String erreur;
+    auto plugin = marelo::hote::chargerVst3 (juce::File (MARELO_VST3), taux, bloc, erreur);
+    ASSERT_NE (plugin, nullptr) << erreur;
+
+    // "Porte" at full depth: the gain falls from 1 to 0 as each cycle of a quarter note begins.
+    auto& parametres = plugin->getParameters();
+    parametres[1]->setValueNotifyingHost (5.0f / 6.0f);
+    ASSERT_EQ (parametres[1]->getCurrentValueAsText(), "Porte");
+
+    plugin->prepareToPlay (taux, bloc);
+    marelo::hote::pomperMessages (50);
+    const int latence = plugin->getLatencySamples();
+    ASSERT_EQ (latence, 288);
+
+    TeteHote tete;
+    tete.taux = taux;
+    tete.recul = ardour ? latence : 0;
+    plugin->setPlayHead (&tete);
+
+    // A steady level in, so that the output is the gain, delayed by the latency.
+    const int nbBlocs = 3 * 24000 / bloc;
+    std::vector<float> sortie;
+    juce::AudioBuffer<float> tampon (plugin->getTotalNumInputChannels(), bloc);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < nbBlocs; ++b)
+    {
+        tampon.clear();
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (tampon.getWritePointer (c), 0.5f, bloc);
+        plugin->processBlock (tampon, midi);
+        sortie.insert (sortie.end(), tampon.getReadPointer (0), tampon.getReadPointer (0) + bloc);
+        tete.echantillon += bloc;
+    }
+    plugin->setPlayHead (nullptr);
+    plugin->releaseResources();
+
+    // Beats 1 and 2 fall on input samples 24000 and 48000; the dip that leads each one by 3 ms starts
+    // 144 samples before it, and reaches the output the latency later. The smoothing (1.2 ms) takes the
+    // gain under one half some 40 samples after the dip's start.
+    for (const int temps : { 24000, 48000 })
+    {
+        const int debutCreux = temps - 144 + latence;
+        int passage = -1;
+        for (int i = temps - 2000; i < temps + 2000 && passage < 0; ++i)
+            if (sortie[static_cast<size_t> (i)] < 0.25f)
+                passage = i;
+
+        EXPECT_GE (passage, debutCreux) << "beat at " << temps;
+        EXPECT_LE (passage, debutCreux + 60) << "beat at " << temps;
+    }
+}
