@@ -11,6 +11,7 @@
 #include <pluginterfaces/vst/ivstmessage.h>
 
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -215,4 +216,30 @@ TEST_F (ListesVst3, LeResteNEstPasUneListe)
     for (const auto& [titre, info] : tous)
         listes += (info.flags & Vst::ParameterInfo::kIsList) != 0 ? 1 : 0;
     EXPECT_EQ (listes, 4);
+}
+
+TEST_F (ListesVst3, UnInterrupteurReluParLHoteEstEteintOuAllume)
+{
+    // An automation curve between the two ends sets a switch to values in between: the host reads
+    // back what the plug-in keeps and saves, 0 or 1.
+    const auto tous = parametres();
+    for (const char* titre : { "Ternaire", "Une bande seulement" })
+    {
+        const auto it = tous.find (utf8 (titre));
+        ASSERT_NE (it, tous.end()) << titre;
+        const auto id = it->second.id;
+        const std::pair<double, double> cas[] = { { 0.21, 0.0 }, { 0.66, 1.0 }, { 0.4999, 0.0 },
+                                                  { 0.5, 1.0 },  { 1.0, 1.0 },  { 0.0, 0.0 } };
+        for (const auto& [pose, attendu] : cas)
+        {
+            ASSERT_EQ (controleur->setParamNormalized (id, pose), Steinberg::kResultOk);
+            EXPECT_EQ (controleur->getParamNormalized (id), attendu) << titre << " " << pose;
+        }
+    }
+
+    // Continuous parameters keep what the host set.
+    const auto quantite = tous.find (utf8 ("Quantit\xc3\xa9"));
+    ASSERT_NE (quantite, tous.end());
+    ASSERT_EQ (controleur->setParamNormalized (quantite->second.id, 0.21), Steinberg::kResultOk);
+    EXPECT_NEAR (controleur->getParamNormalized (quantite->second.id), 0.21, 1e-6);
 }
