@@ -48,8 +48,9 @@ namespace
         return true;
     }
 
-    /** Another bundle (not a copy) of a folder that hosts search which declares the same URI. The hosting library
-        loads those folders first and keeps the first plug-in of a URI: that one would be loaded instead. */
+    /** Another bundle (not a copy) of a folder that hosts search which declares the same URI. The hosting
+       library loads those folders first and keeps the first plug-in of a URI: that one would be loaded
+       instead. */
     juce::File bundleMasquant (juce::LV2PluginFormat& format, const juce::File& bundle,
                                const juce::String& uri)
     {
