@@ -1,7 +1,9 @@
 // The LV2 bundle under what only an LV2 host does: side-chain ports left unconnected, its state as the
-// host's Turtle text, the VST3 module's state or garbage handed to it, block sizes that change.
+// host's Turtle text, the VST3 module's state or garbage handed to it, block sizes that change, its
+// window through LV2's UI extension.
 #include "AbusHote.h"
 #include "ChargeurVst3.h"
+#include "FenetreHote.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +193,31 @@ TEST_F (HoteLv2, EtatEtrangerOuAbime)
     }
     plugin->releaseResources();
     EXPECT_EQ (valeurs (*plugin), avant);
+}
+
+// The window through LV2's UI extension, in a real desktop window, while the audio plays: it opens with
+// the plug-in's size, follows a resize, and closes leaving no editor behind.
+TEST_F (HoteLv2, FenetreOuverteEtFermee)
+{
+    plugin->prepareToPlay (48000.0, 512);
+    auto lecture = std::make_unique<marelo::essais::Lecture> (*plugin, 48000.0, Blocs{ 512, true });
+    for (int tour = 0; tour < 3; ++tour)
+    {
+        {
+            marelo::fenetre::FenetreHote fenetre (*plugin);
+            ASSERT_TRUE (fenetre.aEditeur());
+            marelo::hote::pomperMessages (50);
+            ASSERT_NE (plugin->getActiveEditor(), nullptr);
+            EXPECT_GT (fenetre.tailleEditeur().getWidth(), 300);
+            EXPECT_GT (fenetre.tailleEditeur().getHeight(), 200);
+            fenetre.demanderTaille (900, 700);
+            marelo::hote::pomperMessages (50);
+        }
+        marelo::hote::pomperMessages (10);
+        EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    }
+    const auto bilan = lecture->arreter();
+    EXPECT_EQ (bilan.nonFinis, 0);
+    EXPECT_GT (bilan.blocs, 0);
+    plugin->releaseResources();
 }
