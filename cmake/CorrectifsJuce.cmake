@@ -1,11 +1,11 @@
-# Mends for faults of the system's JUCE that reach the VST3 module. The modules they touch are copied
-# into the build tree and patched there; the VST3 module compiles its wrapper from that copy, and the
+# Mends for faults of the system's JUCE that reach the plug-in modules. The modules they touch are
+# copied into the build tree and patched there; each module compiles its wrapper from that copy, and the
 # system's files are never edited. Each patch in juce-patches/<version>/ explains its hunks. The
 # patches are written for one JUCE version: any other version stops the configuration, since its
 # wrapper has to be read again before they are carried over or dropped.
 
 set(MARELO_JUCE_VERSION_CORRIGEE 7.0.5)
-# The VST3 wrapper, and the module whose header holds its buffer mapping.
+# The VST3 and LV2 wrappers, and the module whose header holds the VST3 buffer mapping.
 set(MARELO_JUCE_MODULES_CORRIGES juce_audio_plugin_client juce_audio_processors)
 set(MARELO_JUCE_CORRECTIFS_DIR "${CMAKE_CURRENT_LIST_DIR}/juce-patches/${MARELO_JUCE_VERSION_CORRIGEE}")
 set(MARELO_JUCE_CORRIGE_DIR "${CMAKE_BINARY_DIR}/juce-${MARELO_JUCE_VERSION_CORRIGEE}-corrige")
@@ -30,7 +30,7 @@ endfunction()
 function(_marelo_juce_preparer_copie)
     find_program(MARELO_PATCH patch)
     if(NOT MARELO_PATCH)
-        message(FATAL_ERROR "'patch' (GNU patch) is needed to mend JUCE's VST3 wrapper")
+        message(FATAL_ERROR "'patch' (GNU patch) is needed to mend JUCE's plug-in wrappers")
     endif()
 
     file(GLOB correctifs CONFIGURE_DEPENDS "${MARELO_JUCE_CORRECTIFS_DIR}/*.patch")
@@ -89,11 +89,12 @@ endfunction()
 _marelo_juce_verifier_version()
 _marelo_juce_preparer_copie()
 
-# The VST3 module of a plug-in target compiles its wrapper, and the JUCE headers the wrapper
-# includes, from the patched copy. Only the wrapper's own translation unit uses the patched files:
-# what the shared code compiles from the same modules does not include them.
-function(marelo_juce_corriger_vst3 cible)
-    get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+# A plug-in module of a given format (VST3, LV2) compiles its wrapper, and the JUCE headers the
+# wrapper includes, from the patched copy. Only the wrapper's own translation unit uses the patched
+# files: what the shared code compiles from the same modules does not include them.
+function(marelo_juce_corriger cible format)
+    set(enveloppe juce_audio_plugin_client_${format})
+    get_target_property(sources ${enveloppe} INTERFACE_SOURCES)
     set(origine "${JUCE_MODULES_DIR}/juce_audio_plugin_client/")
     set(nouvelles)
     foreach(source IN LISTS sources)
@@ -106,9 +107,9 @@ function(marelo_juce_corriger_vst3 cible)
         list(APPEND nouvelles "${source}")
     endforeach()
     if(nouvelles STREQUAL sources)
-        message(FATAL_ERROR "JUCE's VST3 wrapper target does not list its source under ${origine}: "
+        message(FATAL_ERROR "JUCE's ${format} wrapper target does not list its source under ${origine}: "
                             "the patched wrapper would not be used")
     endif()
-    set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${nouvelles}")
+    set_target_properties(${enveloppe} PROPERTIES INTERFACE_SOURCES "${nouvelles}")
     target_include_directories(${cible} SYSTEM BEFORE PRIVATE "${MARELO_JUCE_CORRIGE_DIR}/modules")
 endfunction()

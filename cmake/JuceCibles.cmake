@@ -1,6 +1,6 @@
 # JUCE is compiled twice in all: once inside the plug-in's shared code (the processor side, which
 # the plug-in module, the in-process tests and the leader program link) and once in
-# marelo_hote (the hosting side, which loads the built VST3 bundle in tests and tools).
+# marelo_hote (the hosting side, which loads the built VST3 or LV2 bundle in tests and tools).
 
 find_package(PkgConfig REQUIRED)
 # Debian's JUCE uses the system codecs and image libraries instead of its bundled copies.
@@ -24,7 +24,7 @@ function(marelo_export_juce_usage target)
     target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
 endfunction()
 
-# Hosting side: loads VST3 bundles, reads and writes audio files.
+# Hosting side: loads VST3 and LV2 bundles, reads and writes audio files.
 add_library(marelo_hote STATIC)
 target_link_libraries(marelo_hote
     PRIVATE
@@ -40,6 +40,7 @@ target_link_libraries(marelo_hote
 target_compile_definitions(marelo_hote PUBLIC
     ${MARELO_JUCE_DEFINITIONS}
     JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
     JUCE_STANDALONE_APPLICATION=1
     JUCE_USE_FLAC=1
     JUCE_USE_OGGVORBIS=1

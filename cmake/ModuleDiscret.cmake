@@ -7,7 +7,8 @@
 # symbols; the link keeps only the entry points (the standard library's templates are declared with
 # default visibility in its headers, so only the link can hide their instances).
 
-set(MARELO_EXPORTS_VST3 "${CMAKE_CURRENT_LIST_DIR}/exports-vst3.map")
+# One list of entry points per format: exports-<format>.map.
+set(MARELO_EXPORTS_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
 # Static and object libraries of this project that a target links, directly or through others.
 function(_marelo_bibliotheques_liees cible resultat)
@@ -53,13 +54,19 @@ function(_marelo_cacher_symboles module)
     endforeach()
 endfunction()
 
-# module: the VST3 module target (e.g. Marelo_VST3).
-function(marelo_module_discret module)
+# module: a plug-in module target (e.g. Marelo_VST3); format: its format, which names its list of
+# entry points (VST3, LV2).
+function(marelo_module_discret module format)
     if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
         return()
     endif()
-    target_link_options(${module} PRIVATE "LINKER:--version-script=${MARELO_EXPORTS_VST3}")
-    set_property(TARGET ${module} APPEND PROPERTY LINK_DEPENDS "${MARELO_EXPORTS_VST3}")
+    string(TOLOWER "${format}" format)
+    set(liste "${MARELO_EXPORTS_DIR}/exports-${format}.map")
+    if(NOT EXISTS "${liste}")
+        message(FATAL_ERROR "No list of entry points for ${module}: ${liste}")
+    endif()
+    target_link_options(${module} PRIVATE "LINKER:--version-script=${liste}")
+    set_property(TARGET ${module} APPEND PROPERTY LINK_DEPENDS "${liste}")
     # Once every folder has added its libraries to the module (a deferred call reads its arguments when
     # it runs: the name is written into it now).
     cmake_language(EVAL CODE

@@ -17,8 +17,9 @@ PAQUETS=(
     xvfb xauth fonts-dejavu-core fontconfig-config
 )
 
-# Only for the tests: the leader page's browser test (Debian's Chromium driven from Node).
-PAQUETS_ESSAIS=(chromium)
+# Only for the tests: the leader page's browser test (Debian's Chromium driven from Node), and the
+# LV2 project's validator, plug-in lister and RDF parser that read the LV2 bundle's description.
+PAQUETS_ESSAIS=(chromium lv2-dev lilv-utils sordi)
 
 sudo_si_besoin() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,4 +1,4 @@
-# Checks that the built VST3 module exports its entry points and nothing else, and no GNU "unique"
+# Checks that a built plug-in module exports its entry points and nothing else, and no GNU "unique"
 # symbol (which would keep the loader from ever unloading it).
 #   cmake -DNM=nm -DMODULE=.../Marelo.so -DATTENDUS="GetPluginFactory;ModuleEntry;ModuleExit" -P ExportsModule.cmake
 foreach(variable IN ITEMS NM MODULE ATTENDUS)

@@ -1,4 +1,4 @@
-// The built VST3 bundle, loaded through JUCE's hosting as a DAW loads it.
+// The built VST3 and LV2 bundles, each loaded through JUCE's hosting as a DAW loads it.
 #include "ChargeurVst3.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +7,32 @@ namespace
 {
 using Set = juce::AudioChannelSet;
 
-class HoteVst3 : public ::testing::Test
+class HoteVst3 : public ::testing::TestWithParam<const char*>
 {
 protected:
     void SetUp() override
     {
         juce::String erreur;
-        plugin = marelo::hote::chargerVst3 (juce::File (MARELO_VST3), 48000.0, 512, erreur);
+        plugin = marelo::hote::chargerPlugin (juce::File (GetParam()), 48000.0, 512, erreur);
         ASSERT_NE (plugin, nullptr) << erreur;
+    }
+
+    bool lv2() const { return juce::File (GetParam()).hasFileExtension ("lv2"); }
+
+    /** The latency the host shows once prepared. An LV2 plug-in writes it on its latency port while it
+        processes: as LV2 hosts do, a block of silence is run first to read it. */
+    int latenceVue (int tailleBloc)
+    {
+        if (lv2())
+        {
+            juce::AudioBuffer<float> silence (plugin->getTotalNumInputChannels(), tailleBloc);
+            silence.clear();
+            juce::MidiBuffer midi;
+            plugin->processBlock (silence, midi);
+        }
+        // The VST3 wrapper learns a latency change through the message thread.
+        marelo::hote::pomperMessages (50);
+        return plugin->getLatencySamples();
     }
 
     void TearDown() override
@@ -32,13 +50,14 @@ juce::String utf8 (const char* s)
 }
 } // namespace
 
-TEST_F (HoteVst3, Identite)
+TEST_P (HoteVst3, Identite)
 {
     const auto d = plugin->getPluginDescription();
     EXPECT_EQ (d.name, "Marelo");
     EXPECT_EQ (d.manufacturerName, "Solvane");
-    EXPECT_EQ (d.version, "1.0.0");
-    EXPECT_EQ (d.category, "Fx|Dynamics");
+    // JUCE's LV2 hosting reads no version, and the plug-in's class as its category.
+    EXPECT_EQ (d.version, lv2() ? "" : "1.0.0");
+    EXPECT_EQ (d.category, lv2() ? "Plugin" : "Fx|Dynamics");
     EXPECT_FALSE (d.isInstrument);
     EXPECT_FALSE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
@@ -48,7 +67,7 @@ TEST_F (HoteVst3, Identite)
     EXPECT_TRUE (plugin->hasEditor());
 }
 
-TEST_F (HoteVst3, Bus)
+TEST_P (HoteVst3, Bus)
 {
     ASSERT_EQ (plugin->getBusCount (true), 2);
     ASSERT_EQ (plugin->getBusCount (false), 1);
@@ -59,7 +78,7 @@ TEST_F (HoteVst3, Bus)
     EXPECT_FALSE (plugin->getBus (true, 1)->isEnabled());
 }
 
-TEST_F (HoteVst3, Parametres)
+TEST_P (HoteVst3, Parametres)
 {
     const struct
     {
@@ -86,17 +105,29 @@ TEST_F (HoteVst3, Parametres)
         { "Bande : fin", "150 Hz" },
     };
 
+    // An LV2 host lists the parameters in the order of their URIs (RDF keeps none), after the bypass.
     const auto& params = plugin->getParameters();
     ASSERT_GE (params.size(), 10);
     for (int i = 0; i < 10; ++i)
     {
-        EXPECT_EQ (params[i]->getName (100), utf8 (attendus[i].nom)) << i;
-        EXPECT_EQ (params[i]->getCurrentValueAsText(), utf8 (attendus[i].texte)) << i;
-        EXPECT_TRUE (params[i]->isAutomatable()) << i;
+        const auto nom = utf8 (attendus[i].nom);
+        const auto trouve =
+            std::find_if (params.begin(), params.end(), [&] (auto* p) { return p->getName (100) == nom; });
+        ASSERT_NE (trouve, params.end()) << nom;
+        if (!lv2())
+        {
+            EXPECT_EQ (trouve - params.begin(), i) << nom;
+        }
+        // JUCE's LV2 hosting writes a number and its unit: the band edges have none.
+        const auto texte = utf8 (attendus[i].texte);
+        EXPECT_EQ ((*trouve)->getCurrentValueAsText(),
+                   lv2() ? texte.upToFirstOccurrenceOf (" Hz", false, false) : texte)
+            << i;
+        EXPECT_TRUE ((*trouve)->isAutomatable()) << i;
     }
 }
 
-TEST_F (HoteVst3, Dispositions)
+TEST_P (HoteVst3, Dispositions)
 {
     auto essayer = [this] (Set entree, Set sortie, Set sidechain)
     {
@@ -108,36 +139,40 @@ TEST_F (HoteVst3, Dispositions)
     };
 
     EXPECT_TRUE (essayer (Set::stereo(), Set::stereo(), Set::disabled()));
-    EXPECT_TRUE (essayer (Set::mono(), Set::mono(), Set::stereo()));
-    EXPECT_TRUE (essayer (Set::stereo(), Set::stereo(), Set::mono()));
+    // An LV2 plug-in's ports are fixed: stereo in and out, the side-chain stereo or unconnected.
+    EXPECT_EQ (essayer (Set::mono(), Set::mono(), Set::stereo()), !lv2());
+    EXPECT_EQ (essayer (Set::stereo(), Set::stereo(), Set::mono()), !lv2());
+    EXPECT_TRUE (essayer (Set::stereo(), Set::stereo(), Set::stereo()));
     EXPECT_FALSE (essayer (Set::mono(), Set::stereo(), Set::disabled()));
     EXPECT_FALSE (essayer (Set::create5point1(), Set::create5point1(), Set::disabled()));
     EXPECT_FALSE (essayer (Set::stereo(), Set::stereo(), Set::create5point1()));
 }
 
-TEST_F (HoteVst3, LatenceSelonLeTaux)
+TEST_P (HoteVst3, LatenceSelonLeTaux)
 {
     const std::pair<double, int> cas[] = { { 44100.0, 265 }, { 48000.0, 288 }, { 96000.0, 576 } };
 
     for (const auto& [taux, latence] : cas)
     {
         plugin->prepareToPlay (taux, 512);
-        // The wrapper learns a latency change through the message thread.
-        marelo::hote::pomperMessages (50);
-        EXPECT_EQ (plugin->getLatencySamples(), latence) << taux;
+        EXPECT_EQ (latenceVue (512), latence) << taux;
         plugin->releaseResources();
     }
 }
 
-TEST_F (HoteVst3, LeSonPasseRetardeSansCreux)
+TEST_P (HoteVst3, LeSonPasseRetardeSansCreux)
 {
     // Depth 0: once the smoothed gain has settled, the output is the input delayed by the latency, bit for
     // bit.
-    plugin->getParameters()[0]->setValueNotifyingHost (0.0f);
+    for (auto* p : plugin->getParameters())
+        if (p->getName (100) == utf8 ("Quantit\xc3\xa9"))
+            p->setValueNotifyingHost (0.0f);
     plugin->prepareToPlay (48000.0, 512);
-    marelo::hote::pomperMessages (20);
-    const int latence = plugin->getLatencySamples();
+    const int latence = latenceVue (512);
     ASSERT_EQ (latence, 288);
+    // From a fresh start, as the block of silence may have moved the engine on.
+    plugin->releaseResources();
+    plugin->prepareToPlay (48000.0, 512);
 
     const int nbBlocs = 20;
     const int total = nbBlocs * 512;
@@ -162,3 +197,8 @@ TEST_F (HoteVst3, LeSonPasseRetardeSansCreux)
             ASSERT_EQ (sortie.getSample (c, i), entree (c, i - latence)) << c << " " << i;
     plugin->releaseResources();
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HoteVst3, ::testing::Values (MARELO_VST3, MARELO_LV2),
+                          [] (const auto& essai) {
+                              return juce::File (essai.param).getFileExtension().substring (1).toStdString();
+                          });

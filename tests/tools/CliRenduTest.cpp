@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstring>
+
 namespace
 {
 juce::String utf8 (const char* s)
@@ -165,5 +167,65 @@ TEST_F (CliRendu, Demo)
         auto r = lire (demo.getChildFile (nom));
         ASSERT_NE (r, nullptr) << nom;
         EXPECT_EQ (r->lengthInSamples, 8 * 48000) << nom; // four bars at 120 BPM
+    }
+}
+
+// The LV2 bundle renders what the VST3 module renders, to the bit: each case once through each.
+TEST_F (CliRendu, Lv2CommeVst3)
+{
+    const auto sidechain = dossier.getChildFile ("mono.wav").getFullPathName();
+    const std::vector<juce::StringArray> cas{
+        { "forme=5", "quantite=50" },
+        { "vitesse=1/16", "ternaire=1", "--tempo", "97", "--bloc", "100" },
+        { "mode=Sidechain", "seuil=-40", "--sidechain", sidechain },
+        { "bande=1", "bas=200", "haut=2500", "forme=Doux", "--bloc", "333" },
+    };
+
+    auto echantillons = [] (const juce::File& f)
+    {
+        auto r = lire (f);
+        juce::AudioBuffer<float> b (r == nullptr ? 0 : static_cast<int> (r->numChannels),
+                                    r == nullptr ? 0 : static_cast<int> (r->lengthInSamples));
+        if (r != nullptr)
+            r->read (&b, 0, b.getNumSamples(), 0, true, true);
+        return b;
+    };
+
+    const auto entre = echantillons (entree());
+    for (const auto& reglages : cas)
+    {
+        SCOPED_TRACE (reglages.joinIntoString (" ").toStdString());
+        std::vector<juce::AudioBuffer<float>> rendus;
+        for (const auto* bundle : { MARELO_VST3, MARELO_LV2 })
+        {
+            const auto fichier =
+                dossier.getChildFile (juce::File (bundle).getFileExtension().substring (1) + ".wav");
+            juce::StringArray arguments{ entree().getFullPathName(),
+                                         fichier.getFullPathName(),
+                                         "--flottant",
+                                         "--silencieux",
+                                         "--plugin",
+                                         bundle };
+            arguments.addArray (reglages);
+            ASSERT_EQ (lancer (arguments), 0) << sortieTexte;
+            rendus.push_back (echantillons (fichier));
+        }
+
+        const auto& vst3 = rendus[0];
+        const auto& lv2 = rendus[1];
+        ASSERT_EQ (vst3.getNumChannels(), 2);
+        ASSERT_EQ (lv2.getNumChannels(), 2);
+        ASSERT_EQ (vst3.getNumSamples(), lv2.getNumSamples());
+        int differents = 0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < vst3.getNumSamples(); ++i)
+                differents += std::memcmp (vst3.getReadPointer (c) + i, lv2.getReadPointer (c) + i,
+                                           sizeof (float)) != 0;
+        EXPECT_EQ (differents, 0);
+        // Both carved dips: the output falls well below the input somewhere.
+        float ecart = 0.0f;
+        for (int i = 0; i < entre.getNumSamples(); ++i)
+            ecart = std::max (ecart, std::abs (entre.getSample (0, i)) - std::abs (lv2.getSample (0, i)));
+        EXPECT_GT (ecart, 0.05f);
     }
 }

@@ -178,7 +178,7 @@ juce::String texteAide()
   marelo-rendu [options] ENTREE SORTIE.wav [id=valeur ...]
   marelo-rendu --demo [DOSSIER] [options] [id=valeur ...]
 
-Passe un fichier audio dans le module VST3 Marelo, hors temps réel, comme un hôte.
+Passe un fichier audio dans le module Marelo (VST3 ou LV2), hors temps réel, comme un hôte.
 
   ENTREE                  fichier audio mono ou stéréo (WAV, AIFF, FLAC, Ogg)
   SORTIE.wav              fichier écrit (WAV 24 bits, ou 32 bits flottants avec --flottant) ;
@@ -202,7 +202,8 @@ Options :
   --etat-sortie FICHIER   état enregistré après le rendu
   --flottant              sortie en 32 bits flottants
   --sans-compensation     garde le retard du plug-in dans la sortie
-  --plugin CHEMIN         bundle VST3 à charger (par défaut celui construit avec l'outil)
+  --plugin CHEMIN         bundle à charger, .vst3 ou .lv2 (par défaut le VST3 construit avec
+                          l'outil)
   --silencieux            pas de ligne de progression
   --demo [DOSSIER]        génère une boucle (accord tenu, kick en side-chain) et écrit ses
                           rendus en mode Tempo et Sidechain dans DOSSIER (par défaut

@@ -57,7 +57,7 @@ namespace
             return nullptr;
         }
 
-        auto plugin = hote::chargerVst3 (bundle, taux, o.tailleBloc, erreur);
+        auto plugin = hote::chargerPlugin (bundle, taux, o.tailleBloc, erreur);
         if (plugin == nullptr)
             return nullptr;
 

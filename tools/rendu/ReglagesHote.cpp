@@ -77,9 +77,10 @@ juce::AudioProcessorParameter* trouverParametre (juce::AudioPluginInstance& plug
     // side only sees that number, so the id is hashed the same way to find it.
     const auto hache = juce::String (static_cast<juce::uint32> (id.hashCode()) & 0x7fffffffu);
 
+    // JUCE's LV2 wrapper publishes it as a property whose URI ends with ":" and the id.
     for (auto* p : plugin.getParameters())
         if (auto* hp = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-            if (hp->getParameterID() == hache || hp->getParameterID() == id)
+            if (const auto pid = hp->getParameterID(); pid == hache || pid == id || pid.endsWith (":" + id))
                 return p;
 
     return nullptr;

@@ -13,8 +13,8 @@ namespace
         return canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     }
 
-    bool configurerBus (juce::AudioPluginInstance& plugin, int canauxEntree, int canauxSidechain,
-                        juce::String& erreur)
+    bool essayerBus (juce::AudioPluginInstance& plugin, int canauxEntree, int canauxSidechain,
+                     juce::String& erreur)
     {
         if (canauxEntree < 1 || canauxEntree > 2 || canauxSidechain < 0 || canauxSidechain > 2)
             return echec (erreur, fr ("seuls le mono et la stéréo sont pris en charge"));
@@ -36,6 +36,25 @@ namespace
         return true;
     }
 
+    /** Sets the buses for the files' channels. A plug-in whose buses are stereo only (an LV2 plug-in's
+        ports are fixed) gets a mono file on both channels. Gives the channels of each bus. */
+    bool configurerBus (juce::AudioPluginInstance& plugin, int canauxEntree, int canauxSidechain,
+                        int& busEntree, int& busSidechain, juce::String& erreur)
+    {
+        busEntree = canauxEntree;
+        busSidechain = canauxSidechain;
+        if (essayerBus (plugin, busEntree, busSidechain, erreur))
+            return true;
+        const auto message = erreur;
+        busEntree = juce::jmax (2, canauxEntree);
+        busSidechain = canauxSidechain > 0 ? 2 : 0;
+        if (busEntree != canauxEntree || busSidechain != canauxSidechain)
+            if (juce::String autre; essayerBus (plugin, busEntree, busSidechain, autre))
+                return true;
+        erreur = message;
+        return false;
+    }
+
     // The module learns its latency while it is being activated and tells the host through the
     // message thread: wait for that message, briefly.
     int attendreLatence (juce::AudioPluginInstance& plugin)
@@ -54,7 +73,8 @@ bool rendre (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& 
     const int canauxSidechain = sidechain != nullptr ? sidechain->getNumChannels() : 0;
     if (d.tailleBloc < 1 || d.taux <= 0.0)
         return echec (erreur, "taux ou taille de bloc invalide");
-    if (!configurerBus (plugin, canauxEntree, canauxSidechain, erreur))
+    int busEntree = 0, busSidechain = 0;
+    if (!configurerBus (plugin, canauxEntree, canauxSidechain, busEntree, busSidechain, erreur))
         return false;
 
     TeteLecture tete (d.transport, d.taux);
@@ -62,6 +82,21 @@ bool rendre (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& 
     plugin.setNonRealtime (true);
     plugin.prepareToPlay (d.taux, d.tailleBloc);
     resultat.latence = attendreLatence (plugin);
+    if (resultat.latence == 0)
+    {
+        // An LV2 plug-in reports its latency on an output port, written while it processes: as LV2
+        // hosts do, run one block of silence to read it, then start again from a fresh activation.
+        plugin.setPlayHead (nullptr);
+        juce::AudioBuffer<float> silence (
+            juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), d.tailleBloc);
+        silence.clear();
+        juce::MidiBuffer midi;
+        plugin.processBlock (silence, midi);
+        plugin.releaseResources();
+        plugin.setPlayHead (&tete);
+        plugin.prepareToPlay (d.taux, d.tailleBloc);
+        resultat.latence = attendreLatence (plugin);
+    }
 
     const int longueur = entree.getNumSamples();
     const int retire = d.compenserLatence ? resultat.latence : 0;
@@ -82,15 +117,16 @@ bool rendre (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& 
 
         // Past the end of the input the plug-in gets silence, to flush what it holds back.
         const int aLire = juce::jlimit (0, n, longueur - debut);
-        for (int c = 0; c < canauxEntree; ++c)
+        for (int c = 0; c < busEntree; ++c)
             if (aLire > 0)
-                bloc.copyFrom (c, 0, entree, c, debut, aLire);
+                bloc.copyFrom (c, 0, entree, juce::jmin (c, canauxEntree - 1), debut, aLire);
         if (sidechain != nullptr)
         {
             const int aLireSc =
                 juce::jlimit (0, n, juce::jmin (longueur, sidechain->getNumSamples()) - debut);
-            for (int c = 0; c < canauxSidechain && aLireSc > 0; ++c)
-                bloc.copyFrom (canauxEntree + c, 0, *sidechain, c, debut, aLireSc);
+            for (int c = 0; c < busSidechain && aLireSc > 0; ++c)
+                bloc.copyFrom (busEntree + c, 0, *sidechain, juce::jmin (c, canauxSidechain - 1), debut,
+                               aLireSc);
         }
 
         midi.clear();
