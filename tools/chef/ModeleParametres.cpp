@@ -59,7 +59,7 @@ namespace
                 d.genre = DescriptionParametre::Genre::choix;
                 d.choix = choix->choices;
             }
-            else if (dynamic_cast<juce::AudioParameterBool*> (parametre) != nullptr)
+            else if (parametre->isBoolean())
                 d.genre = DescriptionParametre::Genre::interrupteur;
 
             descriptions[parametre->getParameterID()] = d;
