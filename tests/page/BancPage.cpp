@@ -10,6 +10,7 @@
 // The leader is a separate program (marelo-chef), found on the ports of SOLVANE_PORT_ESSAI.
 
 #include "ChargeurVst3.h"
+#include "EntreeLignes.h"
 #include "Json.h"
 #include "Parametres.h"
 
@@ -20,39 +21,6 @@
 
 namespace
 {
-struct Entree
-{
-    std::mutex verrou;
-    std::deque<std::string> lignes;
-    std::atomic<bool> finie{ false };
-
-    Entree()
-    {
-        std::thread (
-            [this]
-            {
-                std::string ligne;
-                while (std::getline (std::cin, ligne))
-                {
-                    const std::lock_guard<std::mutex> garde (verrou);
-                    lignes.push_back (ligne);
-                }
-                finie = true;
-            })
-            .detach();
-    }
-
-    bool prendre (std::string& ligne)
-    {
-        const std::lock_guard<std::mutex> garde (verrou);
-        if (lignes.empty())
-            return false;
-        ligne = lignes.front();
-        lignes.pop_front();
-        return true;
-    }
-};
-
 /** A hosted parameter by the plug-in's id: the host sees them in the order of the ids. */
 juce::AudioProcessorParameter* parametre (juce::AudioPluginInstance& p, const juce::String& id)
 {
@@ -177,7 +145,7 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
     Banc banc;
-    Entree entree;
+    marelo::chef::EntreeLignes entree;
     repondre (objet ({ { "pret", true } }));
 
     for (;;)
@@ -194,7 +162,7 @@ int main()
             }
             repondre (banc.executer (c));
         }
-        if (entree.finie)
+        if (entree.estFinie())
             break;
     }
     banc.instances.clear();

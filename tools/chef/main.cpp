@@ -1,5 +1,6 @@
 // marelo-chef: a leader for the Marelo instances on this computer.
 
+#include "EntreeLignes.h"
 #include "Jeton.h"
 #include "Json.h"
 #include "PageChef.h"
@@ -39,50 +40,6 @@ void pomper (int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
-/** Lines typed by the user, read on a thread of their own (a read cannot be interrupted portably)
-    and collected by the message thread. */
-class Entree
-{
-public:
-    Entree()
-    {
-        std::thread (
-            [this]
-            {
-                std::string ligne;
-                while (std::getline (std::cin, ligne))
-                {
-                    const std::lock_guard<std::mutex> garde (verrou);
-                    lignes.push_back (ligne);
-                }
-                finie = true;
-            })
-            .detach();
-    }
-
-    bool prendre (std::string& ligne)
-    {
-        const std::lock_guard<std::mutex> garde (verrou);
-        if (lignes.empty())
-            return false;
-        ligne = lignes.front();
-        lignes.pop_front();
-        return true;
-    }
-
-    // Only lines already taken count: the end is seen once the queue is empty.
-    bool estFinie()
-    {
-        const std::lock_guard<std::mutex> garde (verrou);
-        return finie && lignes.empty();
-    }
-
-private:
-    std::mutex verrou;
-    std::deque<std::string> lignes;
-    std::atomic<bool> finie{ false };
-};
-
 /** The terminal's table and commands; with a page, the end of input does not end the program
     (it may run with no terminal), only "quitter", Ctrl+C or SIGTERM do. */
 int interactif (marelo::chef::ProgrammeChef& programme, bool avecPage)
@@ -92,7 +49,7 @@ int interactif (marelo::chef::ProgrammeChef& programme, bool avecPage)
     programme.afficherLesChangements (true);
 
     // Heap-allocated and never freed: its thread may still be blocked reading when we leave.
-    auto* entree = new Entree();
+    auto* entree = new marelo::chef::EntreeLignes();
     while (interrompu == 0)
     {
         pomper (50);
