@@ -1,0 +1,8 @@
+#pragma once
+
+namespace marelo::charge
+{
+/** Processor time the calling thread has used so far, in seconds (user and system). The framework
+    has no per-thread clock: this is POSIX's; 0 where it is missing. */
+double tempsProcesseurDuFil();
+} // namespace marelo::charge
