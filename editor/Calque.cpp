@@ -1,0 +1,70 @@
+#include "Calque.h"
+
+#include <cmath>
+
+namespace
+{
+/** The physical pixels a rectangle touches at scale s. A product within a millionth of a whole
+    pixel counts as that pixel (1.1 × 3 is not quite 3.3 in floating point). */
+juce::Rectangle<int> pixelsDe (juce::Rectangle<int> r, float s)
+{
+    const auto bord = [s] (int v, bool haut)
+    {
+        const double p = static_cast<double> (v) * static_cast<double> (s);
+        const double entier = std::round (p);
+        if (std::abs (p - entier) < 1.0e-6)
+            return static_cast<int> (entier);
+        return static_cast<int> (haut ? std::ceil (p) : std::floor (p));
+    };
+    const int x = bord (r.getX(), false), y = bord (r.getY(), false);
+    return { x, y, bord (r.getRight(), true) - x, bord (r.getBottom(), true) - y };
+}
+} // namespace
+
+bool Calque::aJour (juce::Rectangle<int> z, float s) const noexcept
+{
+    return image.isValid() && z == zone && s == echelle;
+}
+
+void Calque::rendre (juce::Rectangle<int> z, float s, const std::function<void (juce::Graphics&)>& dessiner)
+{
+    image = {};
+    zone = z;
+    echelle = s;
+    ++reconstructions;
+    if (!(s > 0.0f && s <= 16.0f) || z.isEmpty())
+        return;
+
+    pixels = pixelsDe (z, s);
+    if (pixels.isEmpty() || pixels.getWidth() > 16384 || pixels.getHeight() > 16384)
+        return;
+
+    // Cleared to transparent like the window's own image before a paint; `dessiner` covers it whole
+    // (the backdrop first), so the copy is opaque.
+    image = juce::Image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (s).translated (static_cast<float> (-pixels.getX()),
+                                                                 static_cast<float> (-pixels.getY())));
+    dessiner (g);
+}
+
+void Calque::copier (juce::Graphics& g) const
+{
+    if (!image.isValid())
+        return;
+
+    // Image pixels to window units, which the context turns back into the same physical pixels: a
+    // translation by whole pixels, which the renderer copies without filtering (the low quality
+    // only rounds away the scale's floating-point error).
+    juce::Graphics::ScopedSaveState etat (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (image, juce::AffineTransform::translation (static_cast<float> (pixels.getX()),
+                                                                       static_cast<float> (pixels.getY()))
+                                       .scaled (1.0f / echelle));
+}
+
+void Calque::oublier() noexcept
+{
+    image = {};
+}
