@@ -28,20 +28,24 @@ bool Calque::aJour (juce::Rectangle<int> z, float s) const noexcept
 
 void Calque::rendre (juce::Rectangle<int> z, float s, const std::function<void (juce::Graphics&)>& dessiner)
 {
-    image = {};
     zone = z;
     echelle = s;
     ++reconstructions;
-    if (!(s > 0.0f && s <= 16.0f) || z.isEmpty())
+    const auto voulus = s > 0.0f && s <= 16.0f ? pixelsDe (z, s) : juce::Rectangle<int>();
+    if (voulus.isEmpty() || voulus.getWidth() > 16384 || voulus.getHeight() > 16384)
+    {
+        image = {};
         return;
-
-    pixels = pixelsDe (z, s);
-    if (pixels.isEmpty() || pixels.getWidth() > 16384 || pixels.getHeight() > 16384)
-        return;
+    }
 
     // Cleared to transparent like the window's own image before a paint; `dessiner` covers it whole
-    // (the backdrop first), so the copy is opaque.
-    image = juce::Image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+    // (the backdrop first), so the copy is opaque. While the size holds (a drag redraws the layer
+    // at every move) the image is reused rather than allocated again.
+    if (image.isValid() && image.getWidth() == voulus.getWidth() && image.getHeight() == voulus.getHeight())
+        image.clear (image.getBounds());
+    else
+        image = juce::Image (juce::Image::ARGB, voulus.getWidth(), voulus.getHeight(), true);
+    pixels = voulus;
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (s).translated (static_cast<float> (-pixels.getX()),
                                                                  static_cast<float> (-pixels.getY())));

@@ -139,7 +139,12 @@ void MareloEditor::peindreCourbe (juce::Graphics& g)
         calqueCourbe.rendre (cadreCourbe(), s, fixe);
     }
     if (calqueCourbe.estVide())
-        fixe (g); // a scale no image can hold: drawn straight away
+    {
+        // A scale no image can hold: drawn straight away, within the view only.
+        juce::Graphics::ScopedSaveState etat (g);
+        g.reduceClipRegion (cadreCourbe());
+        fixe (g);
+    }
     else
         calqueCourbe.copier (g);
 

@@ -18,6 +18,10 @@ juce::String nomScenario (Scenario s)
             return "perso32";
         case Scenario::perso32Glisser:
             return "perso32-glisser";
+        case Scenario::sansFenetre:
+            return "sans-fenetre";
+        case Scenario::fenetreVide:
+            return "fenetre-vide";
     }
     return {};
 }
@@ -42,7 +46,8 @@ std::vector<Cas> tousLesCas()
                                    Scenario::sidechainCoups, Scenario::sidechainSansEntree,
                                    Scenario::perso32,        Scenario::perso32Glisser };
 
-    std::vector<Cas> liste;
+    std::vector<Cas> liste{ { Scenario::sansFenetre, 720, 610, 1.0f },
+                            { Scenario::fenetreVide, 720, 610, 1.0f } };
     for (const auto& t : tailles)
         for (const auto s : scenarios)
             liste.push_back ({ s, t.l, t.h, t.e });

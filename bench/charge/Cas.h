@@ -14,7 +14,9 @@ enum class Scenario
     sidechainCoups,      ///< Sidechain mode, a kick on every beat on the side-chain input
     sidechainSansEntree, ///< Sidechain mode, host stopped, no side-chain input
     perso32,             ///< the drawn shape with 32 points, host playing
-    perso32Glisser       ///< the same while the mouse drags one of its points
+    perso32Glisser,      ///< the same while the mouse drags one of its points
+    sansFenetre,         ///< Tempo mode, host playing, no window: what the host pays without it
+    fenetreVide          ///< the same with an empty window of the host's own in place of the editor
 };
 
 /** One measurement: a window size in the editor's units, the display scale the host reports, and
@@ -32,6 +34,7 @@ struct Cas
 /** The scenario's short name ("tempo-lecture", "perso32-glisser"...). */
 juce::String nomScenario (Scenario);
 
-/** Every scenario at 720x610 and 1300x900 at scale 1, then 620x510 and 1300x900 at scale 2. */
+/** The host without the window first, then every scenario at 720x610 and 1300x900 at scale 1,
+    then 620x510 and 1300x900 at scale 2. */
 std::vector<Cas> tousLesCas();
 } // namespace marelo::charge

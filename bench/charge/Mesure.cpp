@@ -1,6 +1,7 @@
 #include "Mesure.h"
 
 #include "ChargeurVst3.h"
+#include "ErreursX11.h"
 #include "EtatVst3.h"
 #include "FenetreHote.h"
 #include "LecteurTempsReel.h"
@@ -10,6 +11,12 @@
 #include "TexteForme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce
+{
+// The framework's own wait for the next event (its message loop's core, not in its headers).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace marelo::charge
 {
@@ -75,6 +82,26 @@ namespace
                  static_cast<float> (hauteurVue - 24 - 14 - 8 - 2) };
     }
 
+    /** Runs the message loop for `duree` seconds as a host's runs, asleep until an event comes,
+        and measures this thread meanwhile. The framework's bounded loop (runDispatchLoopUntil)
+        would not do: it looks for events every millisecond, which costs more than the window. */
+    void observer (double duree, ResultatMesure& resultat)
+    {
+        struct Reveil : juce::Timer
+        {
+            void timerCallback() override {}
+        } reveil; // the loop ends on time even when nothing else happens
+        reveil.startTimer (100);
+
+        const double cpu0 = tempsProcesseurDuFil();
+        const double t0 = juce::Time::getMillisecondCounterHiRes();
+        while (juce::Time::getMillisecondCounterHiRes() - t0 < duree * 1000.0)
+            juce::dispatchNextMessageOnSystemQueue (false);
+        const double cpu1 = tempsProcesseurDuFil();
+        resultat.duree = (juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0;
+        resultat.pourcentCoeur = resultat.duree > 0.0 ? 100.0 * (cpu1 - cpu0) / resultat.duree : 0.0;
+    }
+
     struct Preparation
     {
         juce::AudioPluginInstance& plugin;
@@ -118,6 +145,28 @@ bool mesurer (const Cas& cas, const ReglagesMesure& r, ResultatMesure& resultat,
     if (!audio.preparer (*plugin, lecture, cas.scenario == Scenario::sidechainCoups, erreur))
         return false;
 
+    if (cas.scenario == Scenario::sansFenetre || cas.scenario == Scenario::fenetreVide)
+    {
+        // What every window costs whatever it shows (the framework's per-window refresh timer),
+        // and what the host pays without any: the floor under the editor's own figures.
+        std::unique_ptr<juce::DocumentWindow> vide;
+        if (cas.scenario == Scenario::fenetreVide)
+        {
+            fenetre::tolererErreursX11();
+            vide = std::make_unique<juce::DocumentWindow> ("vide", juce::Colours::black, 0);
+            vide->setUsingNativeTitleBar (false);
+            vide->setContentOwned (new juce::Component(), false);
+            vide->setContentComponentSize (cas.largeur, cas.hauteur);
+            vide->setTopLeftPosition (0, 0);
+            vide->setVisible (true);
+        }
+        audio.demarrer();
+        hote::pomperMessages (r.chauffeMs);
+        observer (r.duree, resultat);
+        audio.arreter();
+        return true;
+    }
+
     bool ok = true;
     {
         fenetre::FenetreHote fenetre (*plugin, cas.echelle);
@@ -151,11 +200,7 @@ bool mesurer (const Cas& cas, const ReglagesMesure& r, ResultatMesure& resultat,
             hote::pomperMessages (300);
         }
 
-        const double cpu0 = tempsProcesseurDuFil();
-        const double t0 = juce::Time::getMillisecondCounterHiRes();
-        hote::pomperMessages (juce::roundToInt (r.duree * 1000.0));
-        const double cpu1 = tempsProcesseurDuFil();
-        const double t1 = juce::Time::getMillisecondCounterHiRes();
+        observer (r.duree, resultat);
 
         if (souris != nullptr)
         {
@@ -167,9 +212,6 @@ bool mesurer (const Cas& cas, const ReglagesMesure& r, ResultatMesure& resultat,
                 ok = false;
             }
         }
-
-        resultat.duree = (t1 - t0) / 1000.0;
-        resultat.pourcentCoeur = resultat.duree > 0.0 ? 100.0 * (cpu1 - cpu0) / resultat.duree : 0.0;
         audio.arreter();
     }
 
