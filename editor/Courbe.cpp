@@ -133,14 +133,17 @@ void MareloEditor::peindreCourbe (juce::Graphics& g)
         dessinerFixe (gc, zoneCourbe.toFloat(), geo, cle);
     };
 
-    if (!calqueCourbe.aJour (cadreCourbe(), s) || !(cle == cleCalque))
+    // While a point or a handle is dragged the layer would change at every move: the view is then
+    // drawn straight away, and the layer comes back with the release.
+    const bool geste = pointTire >= 0 || poigneeTiree >= 0;
+    if (!geste && (!calqueCourbe.aJour (cadreCourbe(), s) || !(cle == cleCalque)))
     {
         cleCalque = cle;
         calqueCourbe.rendre (cadreCourbe(), s, fixe);
     }
-    if (calqueCourbe.estVide())
+    if (geste || calqueCourbe.estVide())
     {
-        // A scale no image can hold: drawn straight away, within the view only.
+        // Also for a scale no image can hold; within the view only.
         juce::Graphics::ScopedSaveState etat (g);
         g.reduceClipRegion (cadreCourbe());
         fixe (g);
