@@ -57,15 +57,38 @@ void Calque::copier (juce::Graphics& g) const
     if (!image.isValid())
         return;
 
+    // A tick's repaint is a few small rectangles far apart (the marker's column, the read-out):
+    // copying their bounding box would cost more than all the rest of the tick. The box is copied
+    // in squares, only those the clip reaches.
+    constexpr int cote = 64;
+    const auto bornes = g.getClipBounds().getIntersection (zone);
+    for (int y = bornes.getY(); y < bornes.getBottom(); y += cote)
+        for (int x = bornes.getX(); x < bornes.getRight(); x += cote)
+        {
+            const juce::Rectangle<int> carre (x, y, juce::jmin (cote, bornes.getRight() - x),
+                                              juce::jmin (cote, bornes.getBottom() - y));
+            if (g.clipRegionIntersects (carre))
+                copierPartie (g, carre);
+        }
+}
+
+void Calque::copierPartie (juce::Graphics& g, juce::Rectangle<int> partie) const
+{
+    const auto voulus = (partie.toFloat() * echelle).getSmallestIntegerContainer().getIntersection (pixels);
+    if (voulus.isEmpty())
+        return;
+
     // Image pixels to window units, which the context turns back into the same physical pixels: a
     // translation by whole pixels, which the renderer copies without filtering (the low quality
-    // only rounds away the scale's floating-point error).
+    // only rounds away the scale's floating-point error). The image is opaque: squares that share
+    // a physical pixel write the same value twice.
     juce::Graphics::ScopedSaveState etat (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (image, juce::AffineTransform::translation (static_cast<float> (pixels.getX()),
-                                                                       static_cast<float> (pixels.getY()))
-                                       .scaled (1.0f / echelle));
+    g.drawImageTransformed (image.getClippedImage (voulus - pixels.getPosition()),
+                            juce::AffineTransform::translation (static_cast<float> (voulus.getX()),
+                                                                static_cast<float> (voulus.getY()))
+                                .scaled (1.0f / echelle));
 }
 
 void Calque::oublier() noexcept

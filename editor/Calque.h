@@ -32,6 +32,8 @@ public:
     int getReconstructions() const noexcept { return reconstructions; }
 
 private:
+    void copierPartie (juce::Graphics&, juce::Rectangle<int> partie) const;
+
     juce::Image image;
     juce::Rectangle<int> zone,
         pixels; ///< the rectangle in window units and the image's place in physical pixels
