@@ -1,6 +1,7 @@
 #include "LecteurTempsReel.h"
 
 #include "Demo.h"
+#include "TempsFil.h"
 
 namespace marelo::charge
 {
@@ -94,6 +95,7 @@ void LecteurTempsReel::run()
         midi.clear();
         plugin->processBlock (bloc, midi);
         tete->avancer (tailleBloc);
+        cpu.store (tempsProcesseurDuFil(), std::memory_order_relaxed);
 
         // The next block is due one period after this one was, whatever this one took.
         echeance += periodeMs;

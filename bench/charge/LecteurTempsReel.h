@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+
 namespace marelo::charge
 {
 /** A host's audio thread without a sound card: blocks of 512 samples at 48 kHz run through the
@@ -26,6 +28,9 @@ public:
     void demarrer();
     void arreter();
 
+    /** The audio thread's processor time so far, in seconds, as of its last block. */
+    double tempsProcesseur() const noexcept { return cpu.load (std::memory_order_relaxed); }
+
 private:
     void run() override;
 
@@ -34,5 +39,6 @@ private:
     juce::AudioBuffer<float> accord, kick, bloc;
     bool avecCoups = false;
     int position = 0;
+    std::atomic<double> cpu{ 0.0 };
 };
 } // namespace marelo::charge

@@ -85,7 +85,7 @@ namespace
     /** Runs the message loop for `duree` seconds as a host's runs, asleep until an event comes,
         and measures this thread meanwhile. The framework's bounded loop (runDispatchLoopUntil)
         would not do: it looks for events every millisecond, which costs more than the window. */
-    void observer (double duree, ResultatMesure& resultat)
+    void observer (double duree, const LecteurTempsReel& audio, ResultatMesure& resultat)
     {
         struct Reveil : juce::Timer
         {
@@ -93,13 +93,20 @@ namespace
         } reveil; // the loop ends on time even when nothing else happens
         reveil.startTimer (100);
 
-        const double cpu0 = tempsProcesseurDuFil();
+        const double cpu0 = tempsProcesseurDuFil(), tous0 = tempsProcesseurDuProcessus(),
+                     audio0 = audio.tempsProcesseur();
         const double t0 = juce::Time::getMillisecondCounterHiRes();
         while (juce::Time::getMillisecondCounterHiRes() - t0 < duree * 1000.0)
             juce::dispatchNextMessageOnSystemQueue (false);
-        const double cpu1 = tempsProcesseurDuFil();
+        const double cpu1 = tempsProcesseurDuFil(), tous1 = tempsProcesseurDuProcessus(),
+                     audio1 = audio.tempsProcesseur();
         resultat.duree = (juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0;
-        resultat.pourcentCoeur = resultat.duree > 0.0 ? 100.0 * (cpu1 - cpu0) / resultat.duree : 0.0;
+        if (resultat.duree > 0.0)
+        {
+            resultat.pourcentCoeur = 100.0 * (cpu1 - cpu0) / resultat.duree;
+            resultat.pourcentAutres =
+                100.0 * ((tous1 - tous0) - (cpu1 - cpu0) - (audio1 - audio0)) / resultat.duree;
+        }
     }
 
     struct Preparation
@@ -162,7 +169,7 @@ bool mesurer (const Cas& cas, const ReglagesMesure& r, ResultatMesure& resultat,
         }
         audio.demarrer();
         hote::pomperMessages (r.chauffeMs);
-        observer (r.duree, resultat);
+        observer (r.duree, audio, resultat);
         audio.arreter();
         return true;
     }
@@ -200,7 +207,7 @@ bool mesurer (const Cas& cas, const ReglagesMesure& r, ResultatMesure& resultat,
             hote::pomperMessages (300);
         }
 
-        observer (r.duree, resultat);
+        observer (r.duree, audio, resultat);
 
         if (souris != nullptr)
         {

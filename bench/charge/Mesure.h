@@ -21,6 +21,9 @@ struct ResultatMesure
 {
     /** The message thread's processor time over the watched time, in percent of one core. */
     double pourcentCoeur = 0.0;
+    /** Every other thread but the audio thread, in percent of one core: the plug-in's window is
+        measured only if it ran on the host's message thread, which a large figure here denies. */
+    double pourcentAutres = 0.0;
     /** The watched wall-clock time, in seconds. */
     double duree = 0.0;
 };

@@ -127,15 +127,18 @@ int executer (const juce::StringArray& arguments)
     }
 
     afficher (std::cout, fr ("module : ") + o.reglages.bundle.getFullPathName());
-    afficher (std::cout, fr ("temps processeur du fil de messages sur ") +
-                             juce::String (o.reglages.duree, 1) + fr (" s, en % d'un cœur"));
+    afficher (std::cout,
+              fr ("temps processeur sur ") + juce::String (o.reglages.duree, 1) +
+                  fr (" s, en % d'un cœur : le fil de messages de l'hôte, puis les autres fils hors "
+                      "audio (une fenêtre peinte ailleurs que sur le fil de messages s'y verrait)"));
     int code = 0;
     for (const auto& c : cas)
     {
         ResultatMesure r;
         if (mesurer (c, o.reglages, r, erreur))
             afficher (std::cout, c.nom().paddedRight (' ', 34) +
-                                     juce::String (r.pourcentCoeur, 2).paddedLeft (' ', 7) + " %");
+                                     juce::String (r.pourcentCoeur, 2).paddedLeft (' ', 7) + " %" +
+                                     juce::String (r.pourcentAutres, 2).paddedLeft (' ', 12) + " %");
         else
         {
             afficher (std::cout, c.nom().paddedRight (' ', 34) + "  erreur : " + erreur);
