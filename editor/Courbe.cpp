@@ -39,6 +39,12 @@ MareloEditor::Geometrie MareloEditor::geometrieCourbe() const
     return geo;
 }
 
+juce::Rectangle<int> MareloEditor::cadreCourbe() const
+{
+    // The panel's 1-pixel border is centred on the view's edge: its outer half lies just outside.
+    return zoneCourbe.expanded (1);
+}
+
 float MareloEditor::profondeur() const
 {
     const float d = valeur ("quantite") / 100.0f;
@@ -57,26 +63,105 @@ juce::Point<float> MareloEditor::versEcran (float p, float v) const
     return versEcran (geometrieCourbe(), profondeur(), p, v);
 }
 
-std::function<float (float)> MareloEditor::fonctionNiveau (const std::vector<marelo::PointForme>& perso) const
+bool MareloEditor::CleCourbe::operator== (const CleCourbe& o) const noexcept
 {
-    if (estPerso())
-        return [&perso] (float x) { return marelo::evaluerPoints (perso, x); };
+    return zone == o.zone && profondeur == o.profondeur && forme == o.forme && perso == o.perso &&
+           sidechain == o.sidechain && points == o.points && vitesse == o.vitesse && ternaire == o.ternaire &&
+           pointTire == o.pointTire && poigneeTiree == o.poigneeTiree && pointSurvole == o.pointSurvole &&
+           poigneeSurvolee == o.poigneeSurvolee && palette == o.palette;
+}
 
-    const float f = valeur ("forme");
-    const int index = std::isnan (f) ? 0 : juce::jlimit (0, 5, static_cast<int> (std::lround (f)));
-    return [index] (float x) { return marelo::valeurForme (index, x); };
+bool MareloEditor::Mobiles::operator== (const Mobiles& o) const noexcept
+{
+    return marqueurEgal (o) && barre == o.barre && seuil == o.seuil && eclat == o.eclat && volume == o.volume;
+}
+
+bool MareloEditor::Mobiles::marqueurEgal (const Mobiles& o) const noexcept
+{
+    return enCours == o.enCours && marqueur == o.marqueur && halo == o.halo;
+}
+
+MareloEditor::CleCourbe MareloEditor::cleCourbe() const
+{
+    CleCourbe c;
+    c.zone = zoneCourbe;
+    c.profondeur = profondeur();
+    c.perso = estPerso();
+    c.sidechain = estSidechain();
+    if (c.perso)
+        c.points = processeur.lireFormePerso().points;
+    else
+    {
+        const float f = valeur ("forme");
+        c.forme = std::isnan (f) ? 0 : juce::jlimit (0, 5, static_cast<int> (std::lround (f)));
+    }
+    const float v = valeur ("vitesse");
+    c.vitesse = std::isnan (v) ? 0 : juce::jlimit (0, 4, static_cast<int> (std::lround (v)));
+    c.ternaire = valeur ("ternaire") > 0.5f;
+    c.pointTire = pointTire;
+    c.poigneeTiree = poigneeTiree;
+    c.pointSurvole = pointSurvole;
+    c.poigneeSurvolee = poigneeSurvolee;
+    c.palette = &marelo::paletteCourante();
+    return c;
+}
+
+float MareloEditor::niveau (const CleCourbe& c, float x)
+{
+    return c.perso ? marelo::evaluerPoints (c.points, x) : marelo::valeurForme (c.forme, x);
 }
 
 void MareloEditor::dessinerCourbe (juce::Graphics& g, juce::Rectangle<float> r)
 {
-    const auto& p = marelo::paletteCourante();
     const auto geo = geometrieCourbe();
+    const auto cle = cleCourbe();
+    dessinerFixe (g, r, geo, cle);
+    const auto m = mobilesCourbe (geo, cle);
+    dessinerMobiles (g, geo, m);
+    dessinerBandeau (g, geo, cle, m);
+}
+
+void MareloEditor::peindreCourbe (juce::Graphics& g)
+{
+    const auto geo = geometrieCourbe();
+    const auto cle = cleCourbe();
+    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto fixe = [this, &geo, &cle] (juce::Graphics& gc)
+    {
+        if (fond != nullptr)
+            fond->dessiner (gc, getWidth(), getHeight());
+        dessinerFixe (gc, zoneCourbe.toFloat(), geo, cle);
+    };
+
+    // While a point or a handle is dragged the layer would change at every move: the view is then
+    // drawn straight away, and the layer comes back with the release.
+    const bool geste = pointTire >= 0 || poigneeTiree >= 0;
+    if (!geste && (!calqueCourbe.aJour (cadreCourbe(), s) || !(cle == cleCalque)))
+    {
+        cleCalque = cle;
+        calqueCourbe.rendre (cadreCourbe(), s, fixe);
+    }
+    if (geste || calqueCourbe.estVide())
+    {
+        // Also for a scale no image can hold; within the view only.
+        juce::Graphics::ScopedSaveState etat (g);
+        g.reduceClipRegion (cadreCourbe());
+        fixe (g);
+    }
+    else
+        calqueCourbe.copier (g);
+
+    const auto m = mobilesCourbe (geo, cle);
+    dessinerMobiles (g, geo, m);
+    dessinerBandeau (g, geo, cle, m);
+}
+
+void MareloEditor::dessinerFixe (juce::Graphics& g, juce::Rectangle<float> r, const Geometrie& geo,
+                                 const CleCourbe& cle)
+{
+    const auto& p = marelo::paletteCourante();
     const auto& t = geo.trace;
-    const float d = profondeur();
-    const bool perso = estPerso();
-    const bool sidechain = estSidechain();
-    const auto points = perso ? processeur.lireFormePerso().points : std::vector<marelo::PointForme>{};
-    const auto niveau = fonctionNiveau (points);
+    const float d = cle.profondeur;
 
     g.setColour (p[3]);
     g.fillRoundedRectangle (r, 10.0f);
@@ -105,7 +190,7 @@ void MareloEditor::dessinerCourbe (juce::Graphics& g, juce::Rectangle<float> r)
         for (int i = 1; i < 16; ++i)
         {
             const bool quart = i % 4 == 0;
-            if (!quart && !perso)
+            if (!quart && !cle.perso)
                 continue;
             g.setColour (p[quart ? 16 : 18]);
             filet (g, std::round (t.getX() + static_cast<float> (i) * t.getWidth() / 16.0f), t.getY(), 1.0f,
@@ -121,7 +206,7 @@ void MareloEditor::dessinerCourbe (juce::Graphics& g, juce::Rectangle<float> r)
     for (int i = 0; i <= N; ++i)
     {
         const float x = static_cast<float> (i) / static_cast<float> (N);
-        courbe.lineTo (versEcran (geo, d, x, niveau (x)));
+        courbe.lineTo (versEcran (geo, d, x, niveau (cle, x)));
     }
     auto remplie = courbe;
     remplie.lineTo (t.getRight(), t.getBottom());
@@ -134,57 +219,167 @@ void MareloEditor::dessinerCourbe (juce::Graphics& g, juce::Rectangle<float> r)
     g.strokePath (courbe,
                   juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-    if (perso)
-        dessinerMarques (g, geo, d, points);
+    if (cle.perso)
+        dessinerMarques (g, geo, d, cle.points);
+
+    // The meter's box; what fills it moves with the read-outs. Nothing of the marker reaches it.
+    if (cle.sidechain)
+    {
+        g.setColour (p[4]);
+        g.fillRoundedRectangle (geo.jauge, 3.0f);
+        g.setColour (p[5]);
+        g.drawRoundedRectangle (geo.jauge, 3.0f, 1.0f);
+    }
+}
+
+MareloEditor::Mobiles MareloEditor::mobilesCourbe (const Geometrie& geo, const CleCourbe& cle) const
+{
+    const auto& t = geo.trace;
+    Mobiles m;
 
     // The marker rides the curve while a dip runs, and rests top right otherwise.
-    const bool enCours = lectures.phaseLue >= 0.0f;
-    juce::Point<float> marqueur (t.getRight(), t.getY());
-    if (enCours)
+    m.enCours = lectures.phaseLue >= 0.0f;
+    m.marqueur = { t.getRight(), t.getY() };
+    if (m.enCours)
     {
         const float ph = juce::jlimit (0.0f, 1.0f, lectures.phaseLue);
-        marqueur = { t.getX() + ph * t.getWidth(),
-                     t.getBottom() - t.getHeight() * (1.0f - (1.0f - niveau (ph)) * d) };
-        if (t.getHeight() > 0.0f)
-        {
-            g.setColour (p[20]);
-            filet (g, std::round (marqueur.x), t.getY(), 1.0f, t.getHeight());
-        }
+        m.marqueur = { t.getX() + ph * t.getWidth(),
+                       t.getBottom() - t.getHeight() * (1.0f - (1.0f - niveau (cle, ph)) * cle.profondeur) };
     }
     if (lectures.eclat > 0.0f)
+        m.halo = juce::jlimit (0.0f, 1.0f, lectures.eclat * 0.35f);
+
+    if (cle.sidechain)
     {
-        g.setColour (p[22].withAlpha (juce::jlimit (0.0f, 1.0f, lectures.eclat * 0.35f)));
-        g.fillEllipse (juce::Rectangle<float> (26.0f, 26.0f).withCentre (marqueur));
+        if (lectures.lateralBranche && lectures.niveauLateral > -60.0f)
+            m.barre = juce::jlimit (0.0f, 1.0f, (lectures.niveauLateral + 60.0f) / 60.0f);
+        const float s = valeur ("seuil");
+        m.seuil = std::isnan (s) ? 0.0f : juce::jlimit (0.0f, 1.0f, (s + 60.0f) / 60.0f);
+        m.eclat = juce::jlimit (0.0f, 1.0f, lectures.eclat);
     }
-    g.setColour (p[enCours ? 8 : 10]);
-    g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (marqueur));
 
-    if (sidechain)
-        dessinerJauge (g, geo);
+    if (!cle.perso)
+        m.volume = "volume " + texteVolume (lectures.gainAffiche) + " dB";
+    return m;
+}
 
-    // The caption strip.
-    g.setColour (p[10]);
-    g.setFont (marelo::policeMono (10.0f));
-    float w = juce::jmax (geo.bandeau.getWidth() - (sidechain ? 56.0f : 0.0f), 0.0f);
-    if (perso)
+void MareloEditor::dessinerMobiles (juce::Graphics& g, const Geometrie& geo, const Mobiles& m)
+{
+    const auto& p = marelo::paletteCourante();
+    const auto& t = geo.trace;
+
+    if (m.enCours && t.getHeight() > 0.0f)
     {
-        w -= juce::jmin (w, 128.0f); // the shapes button sits at the right end
+        g.setColour (p[20]);
+        filet (g, std::round (m.marqueur.x), t.getY(), 1.0f, t.getHeight());
+    }
+    if (m.halo > 0.0f)
+    {
+        g.setColour (p[22].withAlpha (m.halo));
+        g.fillEllipse (juce::Rectangle<float> (26.0f, 26.0f).withCentre (m.marqueur));
+    }
+    g.setColour (p[m.enCours ? 8 : 10]);
+    g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (m.marqueur));
+
+    if (m.seuil < 0.0f)
+        return;
+
+    const auto& j = geo.jauge;
+    if (m.barre >= 0.0f)
+    {
+        const float haut = j.getBottom() - j.getHeight() * m.barre;
+        const juce::Rectangle<float> barre (
+            j.getX() + 1.5f, haut + 1.5f, juce::jmax (j.getWidth() - 3.0f, 0.0f),
+            juce::jmax (juce::jmax (j.getBottom() - haut, 0.0f) - 3.0f, 0.0f));
+        g.setGradientFill (juce::ColourGradient (p[21], 0.0f, j.getBottom(), p[22], 0.0f, j.getY(), false));
+        g.fillRoundedRectangle (barre, 2.0f);
+    }
+
+    // The threshold line flashes pink on a hit and fades back to dark.
+    const float y = j.getBottom() - j.getHeight() * m.seuil;
+    g.setColour (m.eclat > 0.0f ? p[22].interpolatedWith (p[8], 1.0f - m.eclat) : p[8]);
+    g.fillRect (juce::Rectangle<float> (j.getX() - 5.0f, y - 1.0f, j.getWidth() + 10.0f, 2.0f));
+}
+
+void MareloEditor::dessinerBandeau (juce::Graphics& g, const Geometrie& geo, const CleCourbe& cle,
+                                    const Mobiles& m)
+{
+    const auto& p = marelo::paletteCourante();
+    g.setColour (p[10]);
+
+    if (cle.sidechain)
+    {
+        const auto& j = geo.jauge;
+        g.setFont (marelo::policeMono (9.0f));
+        g.drawText (juce::String::fromUTF8 ("entrée"),
+                    juce::Rectangle<float> (j.getCentreX() - 24.0f, geo.bandeau.getY(), 48.0f,
+                                            geo.bandeau.getHeight()),
+                    juce::Justification::centred, true);
+    }
+
+    g.setFont (marelo::policeMono (10.0f));
+    const auto ligne = geo.bandeau.withWidth (largeurBandeau (geo, cle));
+    if (cle.perso)
+    {
         g.drawText (juce::String::fromUTF8 (
                         "glisse les points · double-clic : ajouter / enlever · petits ronds : arrondi"),
-                    geo.bandeau.withWidth (w), juce::Justification::centredLeft, true);
+                    ligne, juce::Justification::centredLeft, true);
         return;
     }
 
-    const float v = valeur ("vitesse");
-    const int iv = std::isnan (v) ? 0 : juce::jlimit (0, 4, static_cast<int> (std::lround (v)));
-    auto vitesseTexte = juce::String (textesVitesse[iv]);
-    if (valeur ("ternaire") > 0.5f)
+    auto vitesseTexte = juce::String (textesVitesse[cle.vitesse]);
+    if (cle.ternaire)
         vitesseTexte << " ternaire";
-    const auto cycle = sidechain ? juce::String::fromUTF8 ("un creux à chaque coup · durée ") + vitesseTexte
-                                 : "un cycle = " + vitesseTexte;
-    g.drawText (cycle, geo.bandeau.withWidth (w), juce::Justification::centredLeft, true);
-    g.drawText ("volume " + texteVolume (lectures.gainAffiche) + " dB", geo.bandeau.withWidth (w),
-                juce::Justification::centredRight, false);
+    const auto cycle = cle.sidechain
+                           ? juce::String::fromUTF8 ("un creux à chaque coup · durée ") + vitesseTexte
+                           : "un cycle = " + vitesseTexte;
+    g.drawText (cycle, ligne, juce::Justification::centredLeft, true);
+    g.drawText (m.volume, ligne, juce::Justification::centredRight, false);
+}
+
+float MareloEditor::largeurBandeau (const Geometrie& geo, const CleCourbe& cle)
+{
+    float w = juce::jmax (geo.bandeau.getWidth() - (cle.sidechain ? 56.0f : 0.0f), 0.0f);
+    if (cle.perso)
+        w -= juce::jmin (w, 128.0f); // the shapes button sits at the right end
+    return w;
+}
+
+juce::RectangleList<int> MareloEditor::zonesChangees (const Geometrie& geo, const CleCourbe& cle,
+                                                      const Mobiles& avant, const Mobiles& apres)
+{
+    const auto& t = geo.trace;
+    // One pixel more all round for the edges' smoothing.
+    const auto contenant = [] (juce::Rectangle<float> r)
+    { return r.expanded (1.0f).getSmallestIntegerContainer(); };
+
+    juce::RectangleList<int> zones;
+    if (!avant.marqueurEgal (apres))
+    {
+        for (const auto* m : { &avant, &apres })
+        {
+            if (m->enCours && t.getHeight() > 0.0f)
+                zones.add (contenant ({ std::round (m->marqueur.x), t.getY(), 1.0f, t.getHeight() }));
+            zones.add (contenant (
+                juce::Rectangle<float> (m->halo > 0.0f ? 26.0f : 9.0f, m->halo > 0.0f ? 26.0f : 9.0f)
+                    .withCentre (m->marqueur)));
+        }
+    }
+
+    if (avant.barre != apres.barre || avant.seuil != apres.seuil || avant.eclat != apres.eclat)
+        zones.add (contenant (geo.jauge.expanded (5.0f, 1.0f)));
+
+    if (avant.volume != apres.volume)
+    {
+        // Right-aligned at the strip's end: the wider text's width, with room for the glyphs' overhang.
+        const auto police = marelo::policeMono (10.0f);
+        const float w =
+            juce::jmax (police.getStringWidthFloat (avant.volume), police.getStringWidthFloat (apres.volume));
+        const auto ligne = geo.bandeau.withWidth (largeurBandeau (geo, cle));
+        zones.add (
+            contenant (ligne.withLeft (ligne.getRight() - w - 2.0f).withRight (ligne.getRight() + 2.0f)));
+    }
+    return zones;
 }
 
 void MareloEditor::dessinerMarques (juce::Graphics& g, const Geometrie& geo, float d,
@@ -227,43 +422,6 @@ void MareloEditor::dessinerMarques (juce::Graphics& g, const Geometrie& geo, flo
         g.drawText (juce::String::fromUTF8 ("monte la Quantité pour voir ta forme"), geo.trace,
                     juce::Justification::centred, true);
     }
-}
-
-void MareloEditor::dessinerJauge (juce::Graphics& g, const Geometrie& geo)
-{
-    const auto& p = marelo::paletteCourante();
-    const auto& j = geo.jauge;
-
-    g.setColour (p[4]);
-    g.fillRoundedRectangle (j, 3.0f);
-    g.setColour (p[5]);
-    g.drawRoundedRectangle (j, 3.0f, 1.0f);
-
-    if (lectures.lateralBranche && lectures.niveauLateral > -60.0f)
-    {
-        const float f = juce::jlimit (0.0f, 1.0f, (lectures.niveauLateral + 60.0f) / 60.0f);
-        const float haut = j.getBottom() - j.getHeight() * f;
-        const juce::Rectangle<float> barre (
-            j.getX() + 1.5f, haut + 1.5f, juce::jmax (j.getWidth() - 3.0f, 0.0f),
-            juce::jmax (juce::jmax (j.getBottom() - haut, 0.0f) - 3.0f, 0.0f));
-        g.setGradientFill (juce::ColourGradient (p[21], 0.0f, j.getBottom(), p[22], 0.0f, j.getY(), false));
-        g.fillRoundedRectangle (barre, 2.0f);
-    }
-
-    // The threshold line flashes pink on a hit and fades back to dark.
-    const float s = valeur ("seuil");
-    const float f = std::isnan (s) ? 0.0f : juce::jlimit (0.0f, 1.0f, (s + 60.0f) / 60.0f);
-    const float y = j.getBottom() - j.getHeight() * f;
-    const float eclat = juce::jlimit (0.0f, 1.0f, lectures.eclat);
-    g.setColour (eclat > 0.0f ? p[22].interpolatedWith (p[8], 1.0f - eclat) : p[8]);
-    g.fillRect (juce::Rectangle<float> (j.getX() - 5.0f, y - 1.0f, j.getWidth() + 10.0f, 2.0f));
-
-    g.setColour (p[10]);
-    g.setFont (marelo::policeMono (9.0f));
-    g.drawText (
-        juce::String::fromUTF8 ("entrée"),
-        juce::Rectangle<float> (j.getCentreX() - 24.0f, geo.bandeau.getY(), 48.0f, geo.bandeau.getHeight()),
-        juce::Justification::centred, true);
 }
 
 juce::String MareloEditor::texteVolume (float gain)

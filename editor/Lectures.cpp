@@ -19,17 +19,19 @@ juce::String texteTempo (double bpm)
 
 void MareloEditor::timerCallback()
 {
-    // Some desktops never report a dark-mode change: look once a second as well.
+    // Some desktops never report a dark-mode change: look once a second as well. The desktop's
+    // scale is only ever looked at here.
     if (++compteurTheme >= 30)
     {
         compteurTheme = 0;
         if (suivi != nullptr)
             suivi->verifier();
+        appliquerEchelle();
     }
     lireProcesseur();
 }
 
-void MareloEditor::lireProcesseur()
+juce::RectangleList<int> MareloEditor::lireProcesseur()
 {
     const auto& m = processeur.getMoteur();
 
@@ -54,13 +56,32 @@ void MareloEditor::lireProcesseur()
         lectures.eclat = juce::jmax (lectures.eclat - 0.12f, 0.0f);
     }
 
+    auto zones = suivreCourbe();
     auto texte = texteStatutPour (lectures, estSidechain());
     if (texte != texteStatut)
     {
         texteStatut = std::move (texte);
         repaint (zoneStatut);
+        zones.add (zoneStatut);
     }
-    repaint (zoneCourbe);
+    return zones;
+}
+
+juce::RectangleList<int> MareloEditor::suivreCourbe()
+{
+    // What the curve view shows changed as a whole (shape, depth, mode, hover...): all of it is
+    // repainted; otherwise only the places the moving parts leave and reach.
+    auto cle = cleCourbe();
+    const auto geo = geometrieCourbe();
+    auto mobiles = mobilesCourbe (geo, cle);
+    juce::RectangleList<int> zones (cadreCourbe());
+    if (cle == cleTic)
+        zones = zonesChangees (geo, cle, mobilesTic, mobiles);
+    for (const auto& r : zones)
+        repaint (r);
+    cleTic = std::move (cle);
+    mobilesTic = std::move (mobiles);
+    return zones;
 }
 
 juce::String MareloEditor::texteStatutPour (const Lectures& l, bool sidechain)

@@ -2,6 +2,7 @@
 
 #include "Bouton.h"
 #include "ChoixFormes.h"
+#include "EchelleBureau.h"
 #include "Formes.h"
 #include "Interrupteur.h"
 #include "Look.h"
@@ -23,6 +24,8 @@ MareloEditor::MareloEditor (MareloProcessor& p)
     suivi = std::make_unique<solvane::theme::Suivi> ([this] (bool) { appliquerTheme(); });
     marelo::choisirPaletteClaire();
     fond = std::make_unique<Fond> (marelo::ressources::fondDonnees(), marelo::ressources::fondTaille());
+    // Every pixel is painted (the backdrop is opaque): what lies behind never needs painting.
+    setOpaque (true);
 
     creerControles();
 
@@ -36,6 +39,8 @@ MareloEditor::MareloEditor (MareloProcessor& p)
     placerMesFormes();
     resized();
     repaint();
+
+    appliquerEchelle();
 
     lireProcesseur();
     startTimer (33);
@@ -205,4 +210,30 @@ void MareloEditor::appliquerTheme()
         panneauNom->rafraichirCouleurs();
     sendLookAndFeelChange();
     repaint();
+}
+
+void MareloEditor::setScaleFactor (float nouvelle)
+{
+    echelleHote = nouvelle;
+    appliquerEchelle();
+}
+
+float MareloEditor::echelleVoulue() const
+{
+    // The framework's plug-in wrapper hands over 1 until the host reports a scale, and a report of
+    // 1 cannot be told from none: 1 leaves the choice to the desktop.
+    if (std::isfinite (echelleHote) && echelleHote > 0.0f && !juce::approximatelyEqual (echelleHote, 1.0f))
+        return echelleHote;
+    return echelleBureau::lire();
+}
+
+void MareloEditor::appliquerEchelle()
+{
+    const float voulue = echelleVoulue();
+    if (juce::approximatelyEqual (voulue, echelleAppliquee))
+        return;
+    // The editor's transform grows its bounds in the host's window, which the wrapper turns into
+    // the ordinary resize request to the host.
+    echelleAppliquee = voulue;
+    AudioProcessorEditor::setScaleFactor (voulue);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Calque.h"
 #include "Fond.h"
 #include "FormePerso.h"
 #include "MareloProcessor.h"
@@ -11,6 +12,11 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+namespace marelo
+{
+struct Palette;
+}
 
 /** The plug-in window. It owns every control, lays them out, paints the backdrop, the texts and the
     curve view itself, and follows the processor through one 33 ms timer. Its look-and-feel and its
@@ -51,6 +57,10 @@ public:
     explicit MareloEditor (MareloProcessor&);
     ~MareloEditor() override;
 
+    /** The host's display scale. A host that reports none leaves the desktop's in force, and one
+        that does overrides it from then on. */
+    void setScaleFactor (float) override;
+
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseMove (const juce::MouseEvent&) override;
@@ -82,14 +92,16 @@ public:
     /** Installs the light theme on the Look, the name panel and every child, then repaints. */
     void appliquerTheme();
 
-    /** Copies the processor's read-outs, derives the flash and rebuilds the status line. */
-    void lireProcesseur();
+    /** Copies the processor's read-outs, derives the flash and rebuilds the status line, then
+        repaints what they changed; returns those rectangles. */
+    juce::RectangleList<int> lireProcesseur();
 
     /** Draws the brand mark (icon and name) with its left edge at x and its vertical centre at y. */
     static void dessinerMarque (juce::Graphics&, float x, float y, float taille, juce::Colour texte,
                                 float opacite, juce::Colour a, juce::Colour b);
 
-    /** Draws the curve view inside r (the curve view's zone). */
+    /** Draws the whole curve view inside r (the curve view's zone) straight onto g, backdrop
+        excluded; the window's paint gives the same pixels from its cached still layer. */
     void dessinerCourbe (juce::Graphics&, juce::Rectangle<float> r);
 
     /** The curve view's areas for the current layout and mode. */
@@ -127,6 +139,7 @@ public:
     PanneauNom* getPanneauNom() const noexcept { return panneauNom.get(); }
     Pilule* getMesFormes() const noexcept { return mesFormes.get(); }
     const Fond* getFond() const noexcept { return fond.get(); }
+    const Calque& getCalqueCourbe() const noexcept { return calqueCourbe; }
     const Lectures& getLectures() const noexcept { return lectures; }
     const juce::String& getTexteStatut() const noexcept { return texteStatut; }
 
@@ -151,19 +164,62 @@ public:
     static constexpr int largeurDefaut = 720, hauteurDefaut = 610;
 
 private:
+    /** Everything the curve view's still layer shows besides its size and scale; the bandeau's
+        texts, drawn over the moving parts, go with it. */
+    struct CleCourbe
+    {
+        juce::Rectangle<int> zone; ///< the view's place: the moving parts' places follow it
+        float profondeur = 0.0f;
+        bool perso = false, sidechain = false, ternaire = false;
+        int forme = 0, vitesse = 0;
+        std::vector<marelo::PointForme> points;
+        int pointTire = -1, poigneeTiree = -1, pointSurvole = -1, poigneeSurvolee = -1;
+        const marelo::Palette* palette = nullptr;
+
+        bool operator== (const CleCourbe&) const noexcept;
+    };
+
+    /** What the curve view draws from the read-outs, as compared from one tick to the next. */
+    struct Mobiles
+    {
+        bool enCours = false;        ///< a dip runs: the marker rides the curve, with its line
+        juce::Point<float> marqueur; ///< the marker's centre
+        float halo = 0.0f;           ///< the hit flash's opacity around the marker; 0 when none
+        float barre = -1.0f;         ///< the side-chain meter's fill, 0 to 1; negative when empty
+        float seuil = -1.0f; ///< the threshold's height on the meter, 0 to 1; negative without a meter
+        float eclat = 0.0f;  ///< the threshold line's flash, 0 to 1
+        juce::String volume; ///< the volume read-out; empty when not shown
+
+        bool operator== (const Mobiles&) const noexcept;
+        bool marqueurEgal (const Mobiles&) const noexcept;
+    };
+
     void timerCallback() override;
     void creerControles();
     void placerReglages (juce::Rectangle<int> r);
     std::vector<Ombre> listeOmbres() const;
+    void peindreHorsCourbe (juce::Graphics&);
     void peindreTextes (juce::Graphics&);
+    void peindreCourbe (juce::Graphics&);
     juce::RangedAudioParameter& parametre (const char* id) const;
     float valeur (const char* id) const;
 
     float profondeur() const;
     static juce::Point<float> versEcran (const Geometrie&, float d, float p, float v) noexcept;
-    std::function<float (float)> fonctionNiveau (const std::vector<marelo::PointForme>& perso) const;
+    /** The curve view's zone with the outer half of its border: what its layer covers. */
+    juce::Rectangle<int> cadreCourbe() const;
+    CleCourbe cleCourbe() const;
+    static float niveau (const CleCourbe&, float x);
+    void dessinerFixe (juce::Graphics&, juce::Rectangle<float> r, const Geometrie&, const CleCourbe&);
+    Mobiles mobilesCourbe (const Geometrie&, const CleCourbe&) const;
+    void dessinerMobiles (juce::Graphics&, const Geometrie&, const Mobiles&);
+    void dessinerBandeau (juce::Graphics&, const Geometrie&, const CleCourbe&, const Mobiles&);
+    static float largeurBandeau (const Geometrie&, const CleCourbe&);
+    /** Where the curve view's pixels differ between two sets of moving parts. */
+    static juce::RectangleList<int> zonesChangees (const Geometrie&, const CleCourbe&, const Mobiles& avant,
+                                                   const Mobiles& apres);
+    juce::RectangleList<int> suivreCourbe();
     void dessinerMarques (juce::Graphics&, const Geometrie&, float d, const std::vector<marelo::PointForme>&);
-    void dessinerJauge (juce::Graphics&, const Geometrie&);
     static bool aUnePoignee (const std::vector<marelo::PointForme>&, int segment) noexcept;
 
     bool editable (const juce::MouseEvent&) const;
@@ -201,6 +257,15 @@ private:
     int compteurTheme = 0;
 
     std::unique_ptr<Fond> fond;
+
+    // The curve view's still layer and what it was drawn for; what the last tick saw.
+    Calque calqueCourbe;
+    CleCourbe cleCalque, cleTic;
+    Mobiles mobilesTic;
+
+    float echelleVoulue() const;
+    void appliquerEchelle();
+    float echelleHote = 1.0f, echelleAppliquee = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MareloEditor)
 };

@@ -20,8 +20,28 @@ juce::Colour alphaMultiplie (juce::Colour c, float facteur)
 
 void MareloEditor::paint (juce::Graphics& g)
 {
+    // The curve view's layer holds the backdrop under it too: the backdrop is copied only around it.
+    const auto vue = cadreCourbe();
+    if (!vue.contains (g.getClipBounds()))
+    {
+        juce::Graphics::ScopedSaveState etat (g);
+        g.excludeClipRegion (vue);
+        peindreHorsCourbe (g);
+    }
+    if (g.clipRegionIntersects (vue))
+        peindreCourbe (g);
+}
+
+void MareloEditor::peindreHorsCourbe (juce::Graphics& g)
+{
     if (fond != nullptr)
         fond->dessiner (g, getWidth(), getHeight());
+
+    if (!g.clipRegionIntersects (zoneEntete))
+    {
+        peindreTextes (g);
+        return;
+    }
 
     const auto& sombre = marelo::paletteSombre();
     dessinerMarque (g, static_cast<float> (zoneEntete.getX()),
@@ -50,12 +70,15 @@ void MareloEditor::paint (juce::Graphics& g)
         }
     }
 
-    dessinerCourbe (g, zoneCourbe.toFloat());
     peindreTextes (g);
 }
 
 void MareloEditor::peindreTextes (juce::Graphics& g)
 {
+    // Laying text out costs more than drawing it: none of it for a paint elsewhere.
+    if (!g.clipRegionIntersects (zoneReglages.getUnion (zoneStatut)))
+        return;
+
     const auto& sombre = marelo::paletteSombre();
     const bool sidechain = estSidechain();
 

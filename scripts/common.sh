@@ -10,11 +10,11 @@ PAQUETS=(
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
-    libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
+    libxcursor-dev libxext-dev libxcomposite-dev libgl-dev libxtst-dev
     libgtest-dev libbenchmark-dev
     libcpp-httplib-dev
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
-    xvfb xauth fonts-dejavu-core fontconfig-config
+    xvfb xauth fonts-dejavu-core fontconfig-config xsettingsd
 )
 
 # Only for the tests: the leader page's browser test (Debian's Chromium driven from Node), and the

@@ -1,5 +1,6 @@
 // Cost of the window's painting with the software renderer: a whole paint with a warm backdrop
-// cache, one backdrop rebuild, and one timer tick (read-outs plus the curve view's repaint).
+// cache, one backdrop rebuild, and one timer tick while the host plays (read-outs moving the marker
+// and the volume read-out, and the repaint of what they changed).
 
 #include "MareloEditor.h"
 
@@ -42,14 +43,29 @@ struct Banc
         p->setValueNotifyingHost (p->convertTo0to1 (v));
     }
 
-    /** Paints the editor and its children as a window repaint of `zone` would (all when empty). */
-    void peindre (juce::Rectangle<int> zone)
+    /** Paints the editor and its children as a window repaint of `zones` would (all when empty):
+        the rectangles in physical pixels, then the scale. */
+    void peindre (const juce::RectangleList<int>& zones)
     {
         juce::Graphics g (image);
+        if (!zones.isEmpty())
+        {
+            juce::RectangleList<int> physiques;
+            for (const auto& r : zones)
+                physiques.add ((r.toFloat() * echelle).getSmallestIntegerContainer());
+            g.reduceClipRegion (physiques);
+        }
         g.addTransform (juce::AffineTransform::scale (echelle));
-        if (!zone.isEmpty())
-            g.reduceClipRegion (zone);
         editeur.paintEntireComponent (g, true);
+    }
+
+    /** What a playing host publishes between two ticks: the dip moved on, the volume with it. */
+    void avancer (int tic)
+    {
+        const auto& m = processeur.getMoteur();
+        const float phase = static_cast<float> (tic % 30) / 30.0f;
+        const_cast<std::atomic<float>&> (m.phaseAffichee).store (phase);
+        const_cast<std::atomic<float>&> (m.gainMin).store (0.1f + 0.9f * phase);
     }
 };
 
@@ -72,11 +88,15 @@ void reconstructionFond (benchmark::State& etat, int w, int h, float s)
 void tic (benchmark::State& etat, int w, int h, float s, bool perso)
 {
     Banc banc (w, h, s, perso);
+    int n = 0;
     for (auto _ : etat)
     {
-        banc.editeur.lireProcesseur();
-        banc.peindre (banc.editeur.getZoneCourbe());
+        banc.avancer (++n);
+        const auto zones = banc.editeur.lireProcesseur();
+        if (!zones.isEmpty())
+            banc.peindre (zones);
     }
+    etat.counters["couches"] = banc.editeur.getCalqueCourbe().getReconstructions();
 }
 } // namespace
 

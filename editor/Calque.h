@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+/** A rectangle of the window drawn once into an image at the display's physical pixel size, then
+    copied pixel for pixel while nothing it shows changes. The image covers every physical pixel the
+    rectangle touches, on the same pixel grid as the window (the window's origin on a whole pixel),
+    so the copy lands exactly where direct drawing would have put the same pixels. */
+class Calque
+{
+public:
+    /** True when the image was drawn for this rectangle (window units) at this physical scale. */
+    bool aJour (juce::Rectangle<int> zone, float echelle) const noexcept;
+
+    /** Draws `dessiner` (in window units, and covering the whole rectangle with opaque pixels, the
+        backdrop first) into a fresh image for `zone` at `echelle`. A scale that gives no usable
+        image leaves the layer empty. */
+    void rendre (juce::Rectangle<int> zone, float echelle,
+                 const std::function<void (juce::Graphics&)>& dessiner);
+
+    /** Copies the image onto g, whose scale must be the one it was drawn at. */
+    void copier (juce::Graphics& g) const;
+
+    /** Drops the image: the next paint draws it again. */
+    void oublier() noexcept;
+
+    bool estVide() const noexcept { return !image.isValid(); }
+
+    /** How many times the image has been drawn, for tests and benchmarks. */
+    int getReconstructions() const noexcept { return reconstructions; }
+
+private:
+    void copierPartie (juce::Graphics&, juce::Rectangle<int> partie) const;
+
+    juce::Image image;
+    juce::Rectangle<int> zone,
+        pixels; ///< the rectangle in window units and the image's place in physical pixels
+    float echelle = 0.0f;
+    int reconstructions = 0;
+};
