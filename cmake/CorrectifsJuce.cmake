@@ -5,8 +5,9 @@
 # wrapper has to be read again before they are carried over or dropped.
 
 set(MARELO_JUCE_VERSION_CORRIGEE 7.0.5)
-# The VST3 and LV2 wrappers, and the module whose header holds the VST3 buffer mapping.
-set(MARELO_JUCE_MODULES_CORRIGES juce_audio_plugin_client juce_audio_processors)
+# The VST3 and LV2 wrappers, the module whose header holds the VST3 buffer mapping, and the window
+# embedding that JUCE's LV2 hosting uses.
+set(MARELO_JUCE_MODULES_CORRIGES juce_audio_plugin_client juce_audio_processors juce_gui_extra)
 set(MARELO_JUCE_CORRECTIFS_DIR "${CMAKE_CURRENT_LIST_DIR}/juce-patches/${MARELO_JUCE_VERSION_CORRIGEE}")
 set(MARELO_JUCE_CORRIGE_DIR "${CMAKE_BINARY_DIR}/juce-${MARELO_JUCE_VERSION_CORRIGEE}-corrige")
 
@@ -113,3 +114,18 @@ function(marelo_juce_corriger cible format)
     set_target_properties(${enveloppe} PROPERTIES INTERFACE_SOURCES "${nouvelles}")
     target_include_directories(${cible} SYSTEM BEFORE PRIVATE "${MARELO_JUCE_CORRIGE_DIR}/modules")
 endfunction()
+
+# A whole module compiled from the patched copy by every target that links it: its translation units
+# are the module target's interface sources.
+function(marelo_juce_corriger_module module)
+    get_target_property(sources ${module} INTERFACE_SOURCES)
+    string(REPLACE "${JUCE_MODULES_DIR}/${module}/" "${MARELO_JUCE_CORRIGE_DIR}/modules/${module}/"
+           nouvelles "${sources}")
+    if(nouvelles STREQUAL sources)
+        message(FATAL_ERROR "JUCE's ${module} target does not list its sources under "
+                            "${JUCE_MODULES_DIR}/${module}: the patched module would not be used")
+    endif()
+    set_target_properties(${module} PROPERTIES INTERFACE_SOURCES "${nouvelles}")
+endfunction()
+
+marelo_juce_corriger_module(juce_gui_extra)

@@ -134,6 +134,13 @@ deb $MIROIR bookworm-updates main
 deb http://deb.debian.org/debian-security bookworm-security main
 EOF
 cp -L /etc/resolv.conf "$SYSTEME/etc/resolv.conf"
+# The certificate authorities this machine adds itself (a proxy between it and the internet, say):
+# without them the new system could not reach the npm registry. ca-certificates, installed later by
+# the scripts, takes them in.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$SYSTEME/usr/local/share/ca-certificates"
+    cp -L /usr/local/share/ca-certificates/*.crt "$SYSTEME/usr/local/share/ca-certificates/"
+fi
 
 echo "== copying the committed checkout and ../shared"
 mkdir -p "$SYSTEME/root/marelo"
