@@ -198,7 +198,15 @@ async function principal() {
       const pistes = ['Kick', 'Caisse claire', 'Charley', 'Basse synthé', 'Voix lead', 'Chœurs', 'Guitare rythmique',
         'Piano', 'Nappe', 'Cordes', 'Cuivres', 'FX montée', '', 'Arpège', 'Bus batterie'];
       for (const p of pistes) await banc.cmd({ cmd: 'ajouter', piste: p });
-      await attendreQue(async () => (await page.locator('article.carte').count()) === 16, 'seize cartes', 30000);
+      // Every track shown; the count is in the message when it is not.
+      const noms = ['Basse 2', ...pistes.filter((p) => p !== '')];
+      let vues = 0;
+      await attendreQue(async () => {
+        vues = await page.locator('article.carte').count();
+        if (vues < 16) return false;
+        for (const n of noms) if ((await carte(page, n).count()) !== 1) return false;
+        return true;
+      }, 'seize cartes', 30000).catch((e) => { throw new Error(e.message + ' (' + vues + ' cartes)'); });
       await page.emulateMedia({ colorScheme: 'dark' });
       await page.screenshot({ path: path.join(captures, 'page-16-membres.png'), fullPage: true });
       await page.emulateMedia({ colorScheme: 'light' });
