@@ -100,6 +100,20 @@ namespace
         }
         return t.find ("<?", apresDeclaration) == std::string_view::npos;
     }
+
+    /** Whether an element has an attribute the framework reads as binary data ("base64:name"): it
+        takes the size written in front of the data unchecked, and a negative one asks for an
+        allocation no machine can make. A state never holds binary data. */
+    bool porteDesDonneesBinaires (const juce::XmlElement& e)
+    {
+        for (int i = 0; i < e.getNumAttributes(); ++i)
+            if (e.getAttributeName (i).startsWith ("base64:"))
+                return true;
+        for (const auto* enfant : e.getChildIterator())
+            if (porteDesDonneesBinaires (*enfant))
+                return true;
+        return false;
+    }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> lireXmlEtat (const void* donnees, int taille)
@@ -119,7 +133,10 @@ std::unique_ptr<juce::XmlElement> lireXmlEtat (const void* donnees, int taille)
         !lisibleSansRisque (std::string_view (octets + 8, static_cast<size_t> (n))))
         return nullptr;
 
-    return juce::parseXML (juce::String::fromUTF8 (octets + 8, n));
+    auto xml = juce::parseXML (juce::String::fromUTF8 (octets + 8, n));
+    if (xml != nullptr && porteDesDonneesBinaires (*xml))
+        return nullptr;
+    return xml;
 }
 
 bool repeteUnePropriete (const juce::ValueTree& arbre)

@@ -12,7 +12,8 @@ namespace marelo
     the end of a sequence cut short, and cuts names holding an overlong one), text with far more
     elements than a state ever has (it recurses once per level), a processing instruction other
     than the declaration (inside the root, it can loop forever), and a hex character reference left
-    open (at the end of the text, it reads past it). */
+    open (at the end of the text, it reads past it). Refused after parsing: an attribute the
+    framework's tree would read as binary data (it trusts the size written in front of it). */
 std::unique_ptr<juce::XmlElement> lireXmlEtat (const void* donnees, int taille);
 
 /** Whether some node of the tree holds the same property twice, as a tree made from XML that repeats

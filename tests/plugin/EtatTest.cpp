@@ -174,6 +174,11 @@ TEST (Etat, EntreesMalformees)
         { "reference hexa ouverte a la fin", binaireOctets (bonTexte.toStdString() + "&#x"), inchange },
         { "reference hexa sans point-virgule", texteAvec ("<MARELO", " note=\"&#xE9\""), inchange },
         { "references hexa et decimale fermees", texteAvec ("<MARELO", " note=\"&#xE9;&#233;\""), restaure },
+        // Read by the framework's tree as binary data, whose size it trusts: a negative one asked for
+        // an impossible allocation, and a state never holds binary data anyway.
+        { "donnees binaires de taille negative", texteAvec ("<MARELO", " base64:x=\"-41.AAAA\""), inchange },
+        { "donnees binaires dans un parametre", texteAvec ("<PARAM id=\"quantite\"", " base64:y=\"3.AAAA\""),
+          inchange },
     };
 
     for (const auto& c : cas)
