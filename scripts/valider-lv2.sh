@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the LV2 bundle's description with the LV2 project's own tools.
-#  1. lv2_validate (the LV2 specification's schemas): only the known errors are accepted. Each
+#  1. lv2_validate (the LV2 project's own schemas): only the known errors are accepted. Each
 #     choice or switch parameter carries lv2:portProperty (lv2:enumeration, lv2:toggled), which the
 #     schema allows on ports only, yet which hosts read on parameters to show a list or a switch; the
 #     plug-in's doap:maintainer and doap:release belong to a doap:Project, which the plug-in is not
