@@ -29,6 +29,10 @@ float lire()
     auto* reglages = systeme != nullptr && systeme->isX11Available() ? systeme->getXSettings() : nullptr;
     if (reglages == nullptr)
         return 1.0f;
+    // Read the property again rather than trust the copy kept from the change notices: a notice
+    // that Xlib takes off the socket during another call (the tooltip's pointer query, say) waits
+    // in its queue until some later event wakes the framework, and an idle window has none.
+    reglages->update();
     return depuisReglages (entier (*reglages, "Gdk/WindowScalingFactor"), entier (*reglages, "Xft/DPI"));
 }
 #else
