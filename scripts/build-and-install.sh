@@ -4,7 +4,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 installer_dependances
-configurer_et_construire "$CONSTRUCTION"
+# The product alone: the tests and benchmarks come with the test command.
+configurer_et_construire "$CONSTRUCTION" -DMARELO_TESTS=OFF -DMARELO_BENCH=OFF
 
 # Each format's bundle into the folder that hosts search for the current user.
 installer_bundle() {

@@ -13,9 +13,9 @@ CIBLES=("$@")
 DOSSIER="$CONSTRUCTION-fuzz"
 
 installer_dependances
-cmake -S "$RACINE" -B "$DOSSIER" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DMARELO_FUZZ=ON -DMARELO_BENCH=OFF
-cmake --build "$DOSSIER" -j "$(nproc)" --target $(printf 'marelo_fuzz_%s ' "${CIBLES[@]}")
+installer_dependances_essais
+configurer_et_construire "$DOSSIER" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DMARELO_FUZZ=ON -DMARELO_BENCH=OFF -- $(printf 'marelo_fuzz_%s ' "${CIBLES[@]}")
 
 # The member and the leader must never set aside more than the 1 MiB frame cap: any single allocation
 # of 2 MB or more ends their run.

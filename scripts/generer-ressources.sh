@@ -5,6 +5,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 installer_dependances
-cmake -S "$RACINE" -B "$CONSTRUCTION" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$CONSTRUCTION" -j "$(nproc)" --target marelo_ressources
+installer_paquets fonts-dejavu-core
+configurer_et_construire "$CONSTRUCTION" -- marelo_ressources
 "$CONSTRUCTION/tools/ressources/marelo-ressources" "$RACINE/resources"

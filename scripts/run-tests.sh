@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 installer_dependances
 installer_dependances_essais
-configurer_et_construire "$CONSTRUCTION"
+configurer_et_construire "$CONSTRUCTION" -DMARELO_TESTS=ON -DMARELO_BENCH=ON
 
 # The browser test's Node packages, exactly as locked (never a browser download: it uses Debian's).
 npm ci --prefix "$CONSTRUCTION/tests/page/navigateur" --no-audit --no-fund
@@ -23,8 +23,7 @@ ctest --test-dir "$ASAN_DIR" --output-on-failure -j 2
 # Any report fails its test: the sanitizer's exit code replaces the program's.
 TSAN_DIR="$CONSTRUCTION-tsan"
 PROGRAMMES_TSAN=(marelo_tests_moteur marelo_tests_reseau marelo_tests_plugin marelo_tests_editeur_fils)
-cmake -S "$RACINE" -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARELO_BENCH=OFF -DMARELO_SANITIZER=thread
-cmake --build "$TSAN_DIR" -j "$(nproc)" --target "${PROGRAMMES_TSAN[@]}"
+configurer_et_construire "$TSAN_DIR" -DMARELO_BENCH=OFF -DMARELO_SANITIZER=thread -- "${PROGRAMMES_TSAN[@]}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$TSAN_DIR" --output-on-failure -j 2 \
     -L "^($(IFS='|'; echo "${PROGRAMMES_TSAN[*]}"))\$"
