@@ -9,16 +9,18 @@ namespace marelo
 {
 namespace
 {
-    std::atomic<float>& trouver (juce::AudioProcessorValueTreeState& arbre, const char* id)
+    const juce::RangedAudioParameter& trouver (juce::AudioProcessorValueTreeState& arbre, const char* id)
     {
-        if (auto* valeur = arbre.getRawParameterValue (id))
-            return *valeur;
+        if (auto* parametre = arbre.getParameter (id))
+            return *parametre;
         throw std::logic_error (std::string ("parametre absent de la disposition : ") + id);
     }
 
-    float lire (const std::atomic<float>& valeur) noexcept
+    /** The plain value, exactly as the value tree would hold it: the same conversion of the same
+        normalised value. Atomic loads and arithmetic only. */
+    float lire (const juce::RangedAudioParameter& parametre) noexcept
     {
-        return valeur.load (std::memory_order_relaxed);
+        return parametre.convertFrom0to1 (parametre.getValue());
     }
 
     /** Rounds a choice's raw value half away from zero; a value that is not a number counts as 0. */

@@ -4,12 +4,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-
 namespace marelo
 {
-/** The ten parameters' raw plain values, each found once by its id when the processor is built, so
-    that the audio thread reads them by name and never looks anything up. */
+/** The ten parameters' plain values, each parameter found once by its id when the processor is
+    built, so that the audio thread reads them by name and never looks anything up. Read from the
+    parameters themselves, which hold a value the moment it is set on any thread: a host's
+    automation reaches the parameter on the audio thread, and its listeners (the value tree among
+    them) only later, on the message thread. */
 class ValeursBrutes
 {
 public:
@@ -22,15 +23,15 @@ public:
     Moteur::Reglages reglages() const noexcept;
 
 private:
-    std::atomic<float>& quantite;
-    std::atomic<float>& forme;
-    std::atomic<float>& vitesse;
-    std::atomic<float>& ternaire;
-    std::atomic<float>& mode;
-    std::atomic<float>& seuil;
-    std::atomic<float>& ecoute;
-    std::atomic<float>& bande;
-    std::atomic<float>& bas;
-    std::atomic<float>& haut;
+    const juce::RangedAudioParameter& quantite;
+    const juce::RangedAudioParameter& forme;
+    const juce::RangedAudioParameter& vitesse;
+    const juce::RangedAudioParameter& ternaire;
+    const juce::RangedAudioParameter& mode;
+    const juce::RangedAudioParameter& seuil;
+    const juce::RangedAudioParameter& ecoute;
+    const juce::RangedAudioParameter& bande;
+    const juce::RangedAudioParameter& bas;
+    const juce::RangedAudioParameter& haut;
 };
 } // namespace marelo

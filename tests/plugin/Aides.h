@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
+
 namespace marelo::essais
 {
 /** A host transport that tests set by hand. */
@@ -27,9 +29,11 @@ struct TeteDeLecture : juce::AudioPlayHead
     }
 };
 
-/** Writes a parameter's raw plain value directly, as the framework stores it. */
+/** Sets a parameter to a plain value (a value that is not a number as it is) and tells no one, as a
+    host's automation reaches it on the audio thread. */
 inline void brut (MareloProcessor& p, const char* id, float valeur)
 {
-    p.getArbre().getRawParameterValue (id)->store (valeur);
+    auto* parametre = p.getArbre().getParameter (id);
+    parametre->setValue (std::isfinite (valeur) ? parametre->convertTo0to1 (valeur) : valeur);
 }
 } // namespace marelo::essais

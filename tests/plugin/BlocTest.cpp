@@ -43,7 +43,8 @@ auto champs (const marelo::Moteur::Reglages& r)
 }
 } // namespace
 
-// Each raw value reaches its own setting and no other; values that are not finite leave the default.
+// Each parameter's value reaches its own setting and no other. A value that is not a number leaves the
+// default; a host's normalised value beyond an end stops at that end.
 TEST (ValeursBrutes, ChaqueParametreDonneSonReglage)
 {
     using Reglages = marelo::Moteur::Reglages;
@@ -56,7 +57,7 @@ TEST (ValeursBrutes, ChaqueParametreDonneSonReglage)
         void (*attendu) (Reglages&);
     } cas[] = {
         { "quantite", 37.0f, [] (Reglages& r) { r.quantite = 37.0f; } },
-        { "forme", 2.5f, [] (Reglages& r) { r.forme = 3; } },
+        { "forme", 3.0f, [] (Reglages& r) { r.forme = 3; } },
         { "vitesse", 4.0f, [] (Reglages& r) { r.vitesse = 4; } },
         { "ternaire", 0.6f, [] (Reglages& r) { r.ternaire = true; } },
         { "mode", 1.0f, [] (Reglages& r) { r.modeSidechain = true; } },
@@ -64,10 +65,11 @@ TEST (ValeursBrutes, ChaqueParametreDonneSonReglage)
         { "ecoute", 1.0f, [] (Reglages& r) { r.ecouteAutre = true; } },
         { "bande", 1.0f, [] (Reglages& r) { r.bande = true; } },
         { "bas", 333.0f, [] (Reglages& r) { r.bas = 333.0f; } },
-        { "haut", 4444.0f, [] (Reglages& r) { r.haut = 4444.0f; } },
+        { "haut", 4440.0f, [] (Reglages& r) { r.haut = 4440.0f; } },
         { "quantite", nan, [] (Reglages&) {} },
-        { "forme", infini, [] (Reglages&) {} },
-        { "haut", -infini, [] (Reglages&) {} },
+        { "seuil", nan, [] (Reglages&) {} },
+        { "forme", infini, [] (Reglages& r) { r.forme = 6; } }, // the last choice
+        { "haut", -infini, [] (Reglages& r) { r.haut = 40.0f; } },
     };
 
     // The parameters' defaults are the engine's.
@@ -84,12 +86,12 @@ TEST (ValeursBrutes, ChaqueParametreDonneSonReglage)
     }
 }
 
-TEST_F (Bloc, ChoixArrondisAuPlusProche)
+TEST_F (Bloc, LaVitesseFixeLaDureeDuCycle)
 {
-    // Host stopped: the clock runs free at 120 BPM. 3000 samples are a quarter of a 1/8 cycle;
-    // a raw 2.5 must round up to 3 (1/8), not to the even 2 (1/4, which would read 0.125).
+    // Host stopped: the clock runs free at 120 BPM. 3000 samples are a quarter of a 1/8 cycle
+    // (choice 3; 1/4 would read 0.125).
     tete.enLecture = false;
-    brut (p, "vitesse", 2.5f);
+    brut (p, "vitesse", 3.0f);
     traiter (2, 3000);
     EXPECT_NEAR (phase(), 0.25f, 1e-4f);
 

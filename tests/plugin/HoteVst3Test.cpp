@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 using Set = juce::AudioChannelSet;
@@ -125,6 +127,52 @@ TEST_P (HoteVst3, Parametres)
             << i;
         EXPECT_TRUE ((*trouve)->isAutomatable()) << i;
     }
+}
+
+TEST_P (HoteVst3, UnEtatSauveJusteApresLAutomationLaGarde)
+{
+    // The host's automation reaches the plug-in with a block; a state saved right after, with no
+    // message handled in between (as in an offline render), holds the automated values.
+    const auto& params = plugin->getParameters();
+    auto* quantite = *std::find_if (params.begin(), params.end(),
+                                    [] (auto* p) { return p->getName (100) == utf8 ("Quantit\xc3\xa9"); });
+    auto* ternaire =
+        *std::find_if (params.begin(), params.end(), [] (auto* p) { return p->getName (100) == "Ternaire"; });
+
+    plugin->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> bloc (plugin->getTotalNumInputChannels(), 512);
+    juce::MidiBuffer midi;
+    const auto jouer = [&]
+    {
+        bloc.clear();
+        plugin->processBlock (bloc, midi);
+    };
+
+    // On a thread of the host's own, as its automation runs: from the message thread, JUCE's
+    // hosting would also hand the values to the plug-in's controller at once.
+    std::thread fil (
+        [&]
+        {
+            quantite->setValue (0.3f);
+            ternaire->setValue (1.0f);
+            jouer();
+        });
+    fil.join();
+    juce::MemoryBlock etat;
+    plugin->getStateInformation (etat);
+
+    // Elsewhere, then back through the saved state.
+    quantite->setValue (0.8f);
+    ternaire->setValue (0.0f);
+    jouer();
+    marelo::hote::pomperMessages (100);
+    plugin->setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
+    jouer(); // an LV2 plug-in tells its host the restored values from its next block
+
+    marelo::hote::pomperMessages (100);
+    EXPECT_NEAR (quantite->getValue(), 0.3f, 1e-6f);
+    EXPECT_EQ (ternaire->getValue(), 1.0f);
+    plugin->releaseResources();
 }
 
 TEST_P (HoteVst3, Dispositions)
