@@ -4,6 +4,7 @@
 
 #include "InspectionEditeur.h"
 #include "MareloEditor.h"
+#include "MareloProcessor.h"
 
 #include <benchmark/benchmark.h>
 
