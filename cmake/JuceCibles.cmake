@@ -52,3 +52,5 @@ marelo_export_juce_usage(marelo_hote)
 # The VST3 wrapper's mends (a patched copy of the modules it compiles from) and the module's exports.
 include(CorrectifsJuce)
 include(ModuleDiscret)
+# The product's layers, each compiled apart with only the headers it may see.
+include(Couches)

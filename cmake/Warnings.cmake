@@ -1,5 +1,5 @@
-# Strict warnings for our own sources only (the set JUCE recommends). JUCE's module sources are
-# compiled inside the same targets, so on those targets the flags go on our files, not the target.
+# Strict warnings for our own sources only (the set JUCE recommends): they go on the targets made of
+# our files (the engine, the layers, tools, tests, benchmarks), never on those that compile JUCE.
 if(MSVC)
     set(MARELO_WARNINGS /W4)
 else()
@@ -14,19 +14,7 @@ else()
     endif()
 endif()
 
-# Warnings for a target made of our sources only (the engine, its tests and benchmarks).
+# Warnings for a target made of our sources only.
 function(marelo_warnings target)
     target_compile_options(${target} PRIVATE ${MARELO_WARNINGS})
-endfunction()
-
-# Adds our sources to a target that also compiles JUCE, with warnings on our files only.
-function(marelo_sources target)
-    target_sources(${target} PRIVATE ${ARGN})
-    set(files)
-    foreach(f IN LISTS ARGN)
-        get_filename_component(abs "${f}" ABSOLUTE)
-        list(APPEND files "${abs}")
-    endforeach()
-    set_source_files_properties(${files} TARGET_DIRECTORY ${target}
-        PROPERTIES COMPILE_OPTIONS "${MARELO_WARNINGS}")
 endfunction()

@@ -1,6 +1,7 @@
 // The curve view: one cycle of the dip as the resulting volume over time, the running marker, the
 // side-chain meter and, for the drawn shape, its editing marks.
 #include "MareloEditor.h"
+#include "MareloProcessor.h"
 
 #include "Formes.h"
 #include "Palette.h"

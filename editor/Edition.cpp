@@ -2,6 +2,7 @@
 // their handles, add and remove points. The editor edits its own copy and hands every change to
 // the processor, which cleans and stores it; the view always draws what the processor stored.
 #include "MareloEditor.h"
+#include "MareloProcessor.h"
 
 #include "ChoixFormes.h"
 

@@ -1,5 +1,6 @@
 // The read-outs: what the timer copies from the processor at each tick, and the status line.
 #include "MareloEditor.h"
+#include "MareloProcessor.h"
 
 #include <cmath>
 

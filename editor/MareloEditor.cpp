@@ -1,4 +1,5 @@
 #include "MareloEditor.h"
+#include "MareloProcessor.h"
 
 #include "Bouton.h"
 #include "ChoixFormes.h"

@@ -3,7 +3,6 @@
 #include "Calque.h"
 #include "Fond.h"
 #include "FormePerso.h"
-#include "MareloProcessor.h"
 #include "Suivi.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,6 +16,9 @@ namespace marelo
 {
 struct Palette;
 }
+
+// A reference is all the window's declaration needs: the controls that include it see no processor.
+class MareloProcessor;
 
 /** The plug-in window. It owns every control, lays them out, paints the backdrop, the texts and the
     curve view itself, and follows the processor through one 33 ms timer. Its look-and-feel and its
@@ -125,39 +127,10 @@ public:
     void remplacerPoints (std::vector<marelo::PointForme> points);
 
     //==============================================================================
-    // Read access for the shapes menu and for tests.
+    // Read access for the shapes menu; tests and benchmarks look further in through InspectionEditeur.
     MareloProcessor& getProcesseur() noexcept { return processeur; }
-    Bouton* getQuantite() const noexcept { return quantite.get(); }
-    Bouton* getSeuil() const noexcept { return seuil.get(); }
-    Segments* getMode() const noexcept { return mode.get(); }
-    Segments* getVitesse() const noexcept { return vitesse.get(); }
-    Segments* getBande() const noexcept { return bande.get(); }
-    Segments* getEcoute() const noexcept { return ecoute.get(); }
-    Formes* getFormes() const noexcept { return formes.get(); }
-    Interrupteur* getTernaire() const noexcept { return ternaire.get(); }
-    Zone* getZone() const noexcept { return zone.get(); }
     PanneauNom* getPanneauNom() const noexcept { return panneauNom.get(); }
     Pilule* getMesFormes() const noexcept { return mesFormes.get(); }
-    const Fond* getFond() const noexcept { return fond.get(); }
-    const Calque& getCalqueCourbe() const noexcept { return calqueCourbe; }
-    const Lectures& getLectures() const noexcept { return lectures; }
-    const juce::String& getTexteStatut() const noexcept { return texteStatut; }
-
-    juce::Rectangle<int> getZoneEntete() const noexcept { return zoneEntete; }
-    juce::Rectangle<int> getZoneCourbe() const noexcept { return zoneCourbe; }
-    juce::Rectangle<int> getZoneFormes() const noexcept { return zoneFormes; }
-    juce::Rectangle<int> getZoneBande() const noexcept { return zoneBande; }
-    juce::Rectangle<int> getZoneReglages() const noexcept { return zoneReglages; }
-    juce::Rectangle<int> getZoneTitreVitesse() const noexcept { return zoneTitreVitesse; }
-    juce::Rectangle<int> getZoneTitreDeclenche() const noexcept { return zoneTitreDeclenche; }
-    juce::Rectangle<int> getZoneLegende() const noexcept { return zoneLegende; }
-    juce::Rectangle<int> getZoneStatut() const noexcept { return zoneStatut; }
-
-    const std::vector<marelo::PointForme>& getPointsEdites() const noexcept { return pointsEdites; }
-    int getPointTire() const noexcept { return pointTire; }
-    int getPoigneeTiree() const noexcept { return poigneeTiree; }
-    int getPointSurvole() const noexcept { return pointSurvole; }
-    int getPoigneeSurvolee() const noexcept { return poigneeSurvolee; }
 
     static constexpr int largeurMin = 620, hauteurMin = 510;
     static constexpr int largeurMax = 1300, hauteurMax = 900;
@@ -266,6 +239,8 @@ private:
     float echelleVoulue() const;
     void appliquerEchelle();
     float echelleHote = 1.0f, echelleAppliquee = 1.0f;
+
+    friend class InspectionEditeur;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MareloEditor)
 };

@@ -1,5 +1,6 @@
 // The editor's own painting: backdrop, brand mark, headings, captions and the status line.
 #include "MareloEditor.h"
+#include "MareloProcessor.h"
 
 #include "Palette.h"
 #include "Polices.h"

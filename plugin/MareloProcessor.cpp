@@ -1,5 +1,4 @@
 #include "MareloProcessor.h"
-#include "MareloEditor.h"
 
 #include "LectureEtat.h"
 #include "ListeParametres.h"
@@ -124,11 +123,6 @@ void MareloProcessor::processBlock (juce::AudioBuffer<float>& tampon, juce::Midi
     // A buffer without channels still runs the engine: its clock, detector and read-outs go on.
     moteur.traiter (tampon.getArrayOfWritePointers(), nbPrincipaux, sidechain, nbSidechain,
                     tampon.getNumSamples(), valeurs.reglages(), hote);
-}
-
-juce::AudioProcessorEditor* MareloProcessor::createEditor()
-{
-    return new MareloEditor (*this);
 }
 
 void MareloProcessor::getStateInformation (juce::MemoryBlock& destination)

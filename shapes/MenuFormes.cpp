@@ -1,4 +1,5 @@
 #include "MenuFormes.h"
+#include "MareloProcessor.h"
 
 #include "Corbeille.h"
 #include "EnregistrementForme.h"

@@ -2,7 +2,9 @@
 // cache, one backdrop rebuild, and one timer tick while the host plays (read-outs moving the marker
 // and the volume read-out, and the repaint of what they changed).
 
+#include "InspectionEditeur.h"
 #include "MareloEditor.h"
+#include "MareloProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,13 +76,13 @@ void peintureComplete (benchmark::State& etat, int w, int h, float s)
     Banc banc (w, h, s, false);
     for (auto _ : etat)
         banc.peindre ({});
-    etat.counters["reconstructions"] = banc.editeur.getFond()->getReconstructions();
+    etat.counters["reconstructions"] = InspectionEditeur (banc.editeur).fond()->getReconstructions();
 }
 
 void reconstructionFond (benchmark::State& etat, int w, int h, float s)
 {
     Banc banc (w, h, s, false);
-    auto& fond = const_cast<Fond&> (*banc.editeur.getFond());
+    auto& fond = const_cast<Fond&> (*InspectionEditeur (banc.editeur).fond());
     for (auto _ : etat)
         benchmark::DoNotOptimize (fond.rendre (juce::roundToInt (w * s), juce::roundToInt (h * s), s));
 }
@@ -96,7 +98,7 @@ void tic (benchmark::State& etat, int w, int h, float s, bool perso)
         if (!zones.isEmpty())
             banc.peindre (zones);
     }
-    etat.counters["couches"] = banc.editeur.getCalqueCourbe().getReconstructions();
+    etat.counters["couches"] = InspectionEditeur (banc.editeur).calqueCourbe().getReconstructions();
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // The curve view: its areas, the volume mapping and a few pixels whose colour and place are fixed.
 #include "Outils.h"
 
+#include "InspectionEditeur.h"
 #include "MareloEditor.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ TEST_F (Courbe, PixelsFixes)
     banc.regler ("mode", 1.0f);
     banc.regler ("seuil", -60.0f);
     jouerSilence();
-    ASSERT_LT (editeur.getLectures().phaseLue, 0.0f) << "no dip runs";
+    ASSERT_LT (InspectionEditeur (editeur).lectures().phaseLue, 0.0f) << "no dip runs";
     const auto image = essais::instantane (editeur);
 
     EXPECT_EQ (image.getPixelAt (20, 200), juce::Colour (0xFFFDFDFF)) << "panel";

@@ -3,6 +3,7 @@
 
 #include "Bouton.h"
 #include "ChoixFormes.h"
+#include "InspectionEditeur.h"
 #include "Interrupteur.h"
 #include "MareloEditor.h"
 #include "PanneauNom.h"
@@ -96,26 +97,27 @@ TEST_P (Dispositions, ZonesEtControles)
     essais::Banc banc;
     MareloEditor e (banc.processeur);
     e.setSize (d.largeur, d.hauteur);
+    const InspectionEditeur dedans (e);
 
-    EXPECT_EQ (e.getZoneEntete(), d.entete);
-    EXPECT_EQ (e.getZoneCourbe(), d.courbe);
-    EXPECT_EQ (e.getZoneFormes(), d.formes);
-    EXPECT_EQ (e.getZoneBande(), d.bande);
-    EXPECT_EQ (e.getZoneReglages(), d.reglages);
-    EXPECT_EQ (e.getZoneStatut(), d.statut);
-    EXPECT_EQ (e.getZoneTitreDeclenche(), d.titreDeclenche);
-    EXPECT_EQ (e.getZoneLegende(), d.legende);
-    EXPECT_EQ (e.getZoneTitreVitesse(), d.titreVitesse);
+    EXPECT_EQ (dedans.zoneEntete(), d.entete);
+    EXPECT_EQ (dedans.zoneCourbe(), d.courbe);
+    EXPECT_EQ (dedans.zoneFormes(), d.formes);
+    EXPECT_EQ (dedans.zoneBande(), d.bande);
+    EXPECT_EQ (dedans.zoneReglages(), d.reglages);
+    EXPECT_EQ (dedans.zoneStatut(), d.statut);
+    EXPECT_EQ (dedans.zoneTitreDeclenche(), d.titreDeclenche);
+    EXPECT_EQ (dedans.zoneLegende(), d.legende);
+    EXPECT_EQ (dedans.zoneTitreVitesse(), d.titreVitesse);
 
-    EXPECT_EQ (e.getMode()->getBounds(), d.mode);
-    EXPECT_EQ (e.getBande()->getBounds(), d.selecteurBande);
-    EXPECT_EQ (e.getZone()->getBounds(), d.zone);
-    EXPECT_EQ (e.getQuantite()->getBounds(), d.quantite);
-    EXPECT_EQ (e.getSeuil()->getBounds(), d.seuil);
-    EXPECT_EQ (e.getEcoute()->getBounds(), d.ecoute);
-    EXPECT_EQ (e.getVitesse()->getBounds(), d.vitesse);
-    EXPECT_EQ (e.getTernaire()->getBounds(), d.ternaire);
-    EXPECT_EQ (e.getFormes()->getBounds(), d.formes);
+    EXPECT_EQ (dedans.mode()->getBounds(), d.mode);
+    EXPECT_EQ (dedans.bande()->getBounds(), d.selecteurBande);
+    EXPECT_EQ (dedans.zone()->getBounds(), d.zone);
+    EXPECT_EQ (dedans.quantite()->getBounds(), d.quantite);
+    EXPECT_EQ (dedans.seuil()->getBounds(), d.seuil);
+    EXPECT_EQ (dedans.ecoute()->getBounds(), d.ecoute);
+    EXPECT_EQ (dedans.vitesse()->getBounds(), d.vitesse);
+    EXPECT_EQ (dedans.ternaire()->getBounds(), d.ternaire);
+    EXPECT_EQ (dedans.formes()->getBounds(), d.formes);
     EXPECT_EQ (e.getPanneauNom()->getBounds(), R (0, 0, d.largeur, d.hauteur));
 }
 
@@ -141,7 +143,7 @@ TEST (Editeur, OmbresALaTailleParDefaut)
 {
     essais::Banc banc;
     MareloEditor e (banc.processeur);
-    const auto& o = e.getFond()->getOmbres();
+    const auto& o = InspectionEditeur (e).fond()->getOmbres();
     ASSERT_EQ (o.size(), 14u);
 
     EXPECT_EQ (o[0], (Ombre{ 16, 66, 688, 242, 10 }));
@@ -172,8 +174,8 @@ TEST (Editeur, TaillesHorsLimites)
             EXPECT_GE (c->getWidth(), 0) << w << "x" << h;
             EXPECT_GE (c->getHeight(), 0) << w << "x" << h;
         }
-        EXPECT_GE (e.getZoneCourbe().getWidth(), 0);
-        EXPECT_GE (e.getZoneCourbe().getHeight(), 0);
+        EXPECT_GE (InspectionEditeur (e).zoneCourbe().getWidth(), 0);
+        EXPECT_GE (InspectionEditeur (e).zoneCourbe().getHeight(), 0);
         if (w > 0 && h > 0)
         {
             EXPECT_EQ (essais::instantane (e).getWidth(), w);

@@ -3,6 +3,7 @@
 
 #include "Bouton.h"
 #include "ChoixFormes.h"
+#include "InspectionEditeur.h"
 #include "MareloEditor.h"
 #include "Pilule.h"
 #include "Segments.h"
@@ -29,18 +30,18 @@ struct EditeurOuvert : ::testing::Test
 TEST_F (EditeurOuvert, LeModeActiveEtEstompeLesReglagesDuDeclenchement)
 {
     banc.regler ("mode", 0.0f);
-    EXPECT_FALSE (editeur.getSeuil()->estActif());
-    EXPECT_FALSE (editeur.getSeuil()->getSlider().isEnabled());
-    EXPECT_NEAR (editeur.getSeuil()->getAlpha(), 0.32f, 0.005f); // stored as one byte
-    EXPECT_FALSE (editeur.getEcoute()->estActif());
-    EXPECT_NEAR (editeur.getEcoute()->getAlpha(), 0.32f, 0.005f); // stored as one byte
+    EXPECT_FALSE (InspectionEditeur (editeur).seuil()->estActif());
+    EXPECT_FALSE (InspectionEditeur (editeur).seuil()->getSlider().isEnabled());
+    EXPECT_NEAR (InspectionEditeur (editeur).seuil()->getAlpha(), 0.32f, 0.005f); // stored as one byte
+    EXPECT_FALSE (InspectionEditeur (editeur).ecoute()->estActif());
+    EXPECT_NEAR (InspectionEditeur (editeur).ecoute()->getAlpha(), 0.32f, 0.005f); // stored as one byte
 
     banc.regler ("mode", 1.0f);
-    EXPECT_TRUE (editeur.getSeuil()->estActif());
-    EXPECT_TRUE (editeur.getSeuil()->getSlider().isEnabled());
-    EXPECT_NEAR (editeur.getSeuil()->getAlpha(), 1.0f, 0.005f); // stored as one byte
-    EXPECT_TRUE (editeur.getEcoute()->estActif());
-    EXPECT_NEAR (editeur.getEcoute()->getAlpha(), 1.0f, 0.005f); // stored as one byte
+    EXPECT_TRUE (InspectionEditeur (editeur).seuil()->estActif());
+    EXPECT_TRUE (InspectionEditeur (editeur).seuil()->getSlider().isEnabled());
+    EXPECT_NEAR (InspectionEditeur (editeur).seuil()->getAlpha(), 1.0f, 0.005f); // stored as one byte
+    EXPECT_TRUE (InspectionEditeur (editeur).ecoute()->estActif());
+    EXPECT_NEAR (InspectionEditeur (editeur).ecoute()->getAlpha(), 1.0f, 0.005f); // stored as one byte
 }
 
 TEST_F (EditeurOuvert, LeBoutonDesFormesSuitPersoEtLeMode)
@@ -67,17 +68,17 @@ TEST_F (EditeurOuvert, LeBoutonDesFormesSuitPersoEtLeMode)
 TEST_F (EditeurOuvert, UnClicSurLaZoneInactiveChoisitUneBandeEnUnGeste)
 {
     banc.regler ("bande", 0.0f);
-    ASSERT_FALSE (editeur.getZone()->estActif());
+    ASSERT_FALSE (InspectionEditeur (editeur).zone()->estActif());
 
     essais::Fenetre fenetre (editeur, editeur.getWidth(), editeur.getHeight());
     essais::Espion espion (banc.parametre ("bande"));
-    essais::Souris souris (*editeur.getZone());
+    essais::Souris souris (*InspectionEditeur (editeur).zone());
     souris.cliquer (200, 15);
 
     EXPECT_TRUE (espion.unGesteComplet());
     EXPECT_EQ (espion.valeurs, std::vector<float>{ 1.0f });
-    EXPECT_EQ (editeur.getBande()->getSelection(), 1);
-    EXPECT_TRUE (editeur.getZone()->estActif());
+    EXPECT_EQ (InspectionEditeur (editeur).bande()->getSelection(), 1);
+    EXPECT_TRUE (InspectionEditeur (editeur).zone()->estActif());
 }
 
 TEST (TexteQuantite, ValeursEtBornes)
@@ -98,7 +99,7 @@ TEST (TexteQuantite, ValeursEtBornes)
 
 TEST_F (EditeurOuvert, LeFondNeSeReconstruitQueSiLaTailleChange)
 {
-    auto* fond = editeur.getFond();
+    auto* fond = InspectionEditeur (editeur).fond();
     const int avant = fond->getReconstructions();
 
     essais::instantane (editeur);

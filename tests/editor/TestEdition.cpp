@@ -2,6 +2,7 @@
 // is checked against the shape the processor stored and the state changes the host was told of.
 #include "Outils.h"
 
+#include "InspectionEditeur.h"
 #include "MareloEditor.h"
 #include "TexteForme.h"
 
@@ -195,8 +196,8 @@ TEST_P (Gestes, ModifieLaFormeDuProcesseur)
     GetParam().faire (*this);
     EXPECT_EQ (espion.changements, GetParam().changements);
     GetParam().verifier (points());
-    EXPECT_EQ (editeur.getPointTire(), -1);
-    EXPECT_EQ (editeur.getPoigneeTiree(), -1);
+    EXPECT_EQ (InspectionEditeur (editeur).pointTire(), -1);
+    EXPECT_EQ (InspectionEditeur (editeur).poigneeTiree(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P (Souris, Gestes, ::testing::ValuesIn (gestes),
@@ -232,19 +233,19 @@ TEST_F (Edition, TrenteTroisiemePointRefuse)
 TEST_F (Edition, SurvolEtCurseurs)
 {
     souris->survoler (66, 294);
-    EXPECT_EQ (editeur.getPointSurvole(), 0);
+    EXPECT_EQ (InspectionEditeur (editeur).pointSurvole(), 0);
     EXPECT_EQ (editeur.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
     const auto poignee = ecran (0.125f, 0.15f);
     souris->survoler (poignee.x, poignee.y);
-    EXPECT_EQ (editeur.getPointSurvole(), -1);
-    EXPECT_EQ (editeur.getPoigneeSurvolee(), 0);
+    EXPECT_EQ (InspectionEditeur (editeur).pointSurvole(), -1);
+    EXPECT_EQ (InspectionEditeur (editeur).poigneeSurvolee(), 0);
     souris->survoler (500, 290);
     EXPECT_EQ (editeur.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
 
     // Outside "Perso" the curve view is not editable.
     banc.regler ("forme", 0.0f);
     souris->survoler (66, 294);
-    EXPECT_EQ (editeur.getPointSurvole(), -1);
+    EXPECT_EQ (InspectionEditeur (editeur).pointSurvole(), -1);
     souris->doubleCliquer (500, 290);
     EXPECT_EQ (points(), base);
 }

@@ -1,6 +1,7 @@
 // The timer's read-outs: status line, hit flash, and read-outs the audio thread got wrong.
 #include "Outils.h"
 
+#include "InspectionEditeur.h"
 #include "MareloEditor.h"
 
 #include <gtest/gtest.h>
@@ -87,37 +88,38 @@ TEST (TexteStatut, QuatreEtatsEtTempos)
 TEST_F (Lectures, UnEclatPourDeuxCoupsDansUnTic)
 {
     editeur.lireProcesseur();
-    ASSERT_EQ (editeur.getLectures().eclat, 0.0f);
+    ASSERT_EQ (InspectionEditeur (editeur).lectures().eclat, 0.0f);
 
     jouer ({ 5, 60 });
     ASSERT_EQ (banc.processeur.getMoteur().coups.load(), 2);
     editeur.lireProcesseur();
-    EXPECT_EQ (editeur.getLectures().eclat, 1.0f);
+    EXPECT_EQ (InspectionEditeur (editeur).lectures().eclat, 1.0f);
     editeur.lireProcesseur();
-    EXPECT_FLOAT_EQ (editeur.getLectures().eclat, 0.88f) << "two hits, one flash";
+    EXPECT_FLOAT_EQ (InspectionEditeur (editeur).lectures().eclat, 0.88f) << "two hits, one flash";
 
     // A steady stream of hits keeps the flash lit.
     jouer ({ 20 });
     editeur.lireProcesseur();
-    EXPECT_EQ (editeur.getLectures().eclat, 1.0f);
+    EXPECT_EQ (InspectionEditeur (editeur).lectures().eclat, 1.0f);
 
     for (int i = 0; i < 20; ++i)
         editeur.lireProcesseur();
-    EXPECT_EQ (editeur.getLectures().eclat, 0.0f);
+    EXPECT_EQ (InspectionEditeur (editeur).lectures().eclat, 0.0f);
 }
 
 TEST_F (Lectures, StatutDApresLesBlocs)
 {
     jouer ({});
     editeur.lireProcesseur();
-    EXPECT_EQ (editeur.getTexteStatut(), utf8 ("Entrée latérale branchée · en attente du son…"));
+    EXPECT_EQ (InspectionEditeur (editeur).texteStatut(),
+               utf8 ("Entrée latérale branchée · en attente du son…"));
     jouer ({ 5 });
     editeur.lireProcesseur();
-    EXPECT_EQ (editeur.getTexteStatut(),
+    EXPECT_EQ (InspectionEditeur (editeur).texteStatut(),
                utf8 ("Piste reçue : chaque coup au-dessus du seuil lance un creux."));
     banc.regler ("mode", 0.0f);
     editeur.lireProcesseur();
-    EXPECT_TRUE (editeur.getTexteStatut().endsWith ("120 BPM"));
+    EXPECT_TRUE (InspectionEditeur (editeur).texteStatut().endsWith ("120 BPM"));
 }
 
 TEST_F (Lectures, LecturesAberrantes)
@@ -135,7 +137,7 @@ TEST_F (Lectures, LecturesAberrantes)
                 publier (m.niveauDb, niveau);
                 publier (m.sidechainPresente, true);
                 editeur.lireProcesseur();
-                const auto& l = editeur.getLectures();
+                const auto& l = InspectionEditeur (editeur).lectures();
                 EXPECT_TRUE (std::isfinite (l.gainAffiche) && l.gainAffiche >= 0.0f && l.gainAffiche <= 1.0f);
                 EXPECT_FALSE (std::isnan (l.phaseLue));
                 EXPECT_FALSE (std::isnan (l.niveauLateral));
@@ -146,7 +148,7 @@ TEST_F (Lectures, LecturesAberrantes)
         banc.processeur.bpmHote = tempo;
         banc.regler ("mode", 0.0f);
         editeur.lireProcesseur();
-        EXPECT_TRUE (editeur.getTexteStatut().endsWith (" BPM")) << tempo;
+        EXPECT_TRUE (InspectionEditeur (editeur).texteStatut().endsWith (" BPM")) << tempo;
     }
     banc.regler ("mode", 1.0f);
     EXPECT_EQ (essais::instantane (editeur).getWidth(), editeur.getWidth());

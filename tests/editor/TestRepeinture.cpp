@@ -4,6 +4,7 @@
 // still layer.
 #include "Outils.h"
 
+#include "InspectionEditeur.h"
 #include "MareloEditor.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,8 @@ struct Repeinture : ::testing::TestWithParam<float>
 
         // The controls repaint themselves; the curve view's pixels are the tick's to keep right.
         const auto attendu = toutPeindre();
-        EXPECT_EQ (differences (ecran, attendu, physique (editeur.getZoneCourbe().expanded (1))), 0)
+        EXPECT_EQ (
+            differences (ecran, attendu, physique (InspectionEditeur (editeur).zoneCourbe().expanded (1))), 0)
             << etape << " at scale " << s;
         ecran = attendu; // one fault reported once
         return zones;
@@ -163,11 +165,14 @@ TEST_P (Repeinture, LaCoucheFixeDonneLesPixelsDuDessinDirect)
             juce::Graphics g (direct);
             g.addTransform (juce::AffineTransform::scale (s));
             // Within the view and the outer half of its border.
-            g.reduceClipRegion (editeur.getZoneCourbe().expanded (1));
-            const_cast<Fond*> (editeur.getFond())->dessiner (g, editeur.getWidth(), editeur.getHeight());
-            editeur.dessinerCourbe (g, editeur.getZoneCourbe().toFloat());
+            g.reduceClipRegion (InspectionEditeur (editeur).zoneCourbe().expanded (1));
+            const_cast<Fond*> (InspectionEditeur (editeur).fond())
+                ->dessiner (g, editeur.getWidth(), editeur.getHeight());
+            editeur.dessinerCourbe (g, InspectionEditeur (editeur).zoneCourbe().toFloat());
         }
-        EXPECT_EQ (differences (fenetre, direct, physique (editeur.getZoneCourbe().expanded (1))), 0)
+        EXPECT_EQ (
+            differences (fenetre, direct, physique (InspectionEditeur (editeur).zoneCourbe().expanded (1))),
+            0)
             << "mode " << mode << " at scale " << s;
     }
 }
@@ -180,16 +185,17 @@ TEST_P (Repeinture, UnTicSansChangementNeRepeintRien)
     EXPECT_TRUE (tic ("nothing").isEmpty());
 
     // The marker moving is cheap: the still layer is not drawn again.
-    const int couches = editeur.getCalqueCourbe().getReconstructions();
+    const int couches = InspectionEditeur (editeur).calqueCourbe().getReconstructions();
     publier (m.phaseAffichee, 0.25f);
     EXPECT_FALSE (tic ("marker").isEmpty());
     publier (m.phaseAffichee, 0.5f);
     tic ("marker");
-    EXPECT_EQ (editeur.getCalqueCourbe().getReconstructions(), couches);
+    EXPECT_EQ (InspectionEditeur (editeur).calqueCourbe().getReconstructions(), couches);
 
     banc.regler ("quantite", 30.0f);
     tic ("depth");
-    EXPECT_GT (editeur.getCalqueCourbe().getReconstructions(), couches) << "the depth reshapes the curve";
+    EXPECT_GT (InspectionEditeur (editeur).calqueCourbe().getReconstructions(), couches)
+        << "the depth reshapes the curve";
 }
 
 INSTANTIATE_TEST_SUITE_P (Echelles, Repeinture, ::testing::Values (1.0f, 1.25f, 2.0f));
