@@ -3,19 +3,11 @@
 #include "Parametres.h"
 
 #include <cmath>
-#include <stdexcept>
 
 namespace marelo
 {
 namespace
 {
-    std::atomic<float>& trouver (juce::AudioProcessorValueTreeState& arbre, const char* id)
-    {
-        if (auto* valeur = arbre.getRawParameterValue (id))
-            return *valeur;
-        throw std::logic_error (std::string ("parametre absent de la disposition : ") + id);
-    }
-
     float lire (const std::atomic<float>& valeur) noexcept
     {
         return valeur.load (std::memory_order_relaxed);
@@ -41,16 +33,16 @@ namespace
 } // namespace
 
 ValeursBrutes::ValeursBrutes (juce::AudioProcessorValueTreeState& arbre)
-    : quantite (trouver (arbre, ids::quantite))
-    , forme (trouver (arbre, ids::forme))
-    , vitesse (trouver (arbre, ids::vitesse))
-    , ternaire (trouver (arbre, ids::ternaire))
-    , mode (trouver (arbre, ids::mode))
-    , seuil (trouver (arbre, ids::seuil))
-    , ecoute (trouver (arbre, ids::ecoute))
-    , bande (trouver (arbre, ids::bande))
-    , bas (trouver (arbre, ids::bas))
-    , haut (trouver (arbre, ids::haut))
+    : quantite (valeurBruteDe (arbre, ids::quantite))
+    , forme (valeurBruteDe (arbre, ids::forme))
+    , vitesse (valeurBruteDe (arbre, ids::vitesse))
+    , ternaire (valeurBruteDe (arbre, ids::ternaire))
+    , mode (valeurBruteDe (arbre, ids::mode))
+    , seuil (valeurBruteDe (arbre, ids::seuil))
+    , ecoute (valeurBruteDe (arbre, ids::ecoute))
+    , bande (valeurBruteDe (arbre, ids::bande))
+    , bas (valeurBruteDe (arbre, ids::bas))
+    , haut (valeurBruteDe (arbre, ids::haut))
 {
 }
 

@@ -5,6 +5,7 @@
 #include "LectureFormes.h"
 #include "NomsFormes.h"
 #include "PanneauNom.h"
+#include "Parametres.h"
 #include "Pilule.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace
     juce::StringArray nomsToutFaitsDe (MareloEditor& editeur)
     {
         juce::StringArray noms;
-        if (auto* forme = editeur.getProcesseur().getArbre().getParameter ("forme"))
+        if (auto* forme = editeur.getProcesseur().getArbre().getParameter (ids::forme))
             noms = forme->getAllValueStrings();
         noms.removeRange (nombreToutFaits, noms.size());
         return noms;
