@@ -153,7 +153,6 @@ public:
     juce::Rectangle<int> getZoneLegende() const noexcept { return zoneLegende; }
     juce::Rectangle<int> getZoneStatut() const noexcept { return zoneStatut; }
 
-    const std::vector<marelo::PointForme>& getPointsEdites() const noexcept { return pointsEdites; }
     int getPointTire() const noexcept { return pointTire; }
     int getPoigneeTiree() const noexcept { return poigneeTiree; }
     int getPointSurvole() const noexcept { return pointSurvole; }
