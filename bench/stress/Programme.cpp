@@ -197,6 +197,77 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    /** The audio thread's settings: real-time blocks of 64 at 48 kHz for the seconds asked. */
+    ReglagesFil reglagesFil (const OptionsStress& options)
+    {
+        ReglagesFil reglages;
+        reglages.taux = taux;
+        reglages.tailleBloc = tailleBloc;
+        reglages.periodes = static_cast<std::int64_t> (options.secondes * taux / tailleBloc);
+        reglages.tempsReel = options.tempsReel;
+        return reglages;
+    }
+
+    /** The whole run, from loading the module to the report; the program's exit code. */
+    int lancer (const OptionsStress& options)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+
+        const auto bundle = options.bundle != juce::File() ? options.bundle : juce::File (MARELO_VST3);
+        if (!bundle.exists())
+            return echec ("bundle introuvable : " + bundle.getFullPathName());
+
+        solvane::reseau::Chef chef;
+        if (!ecouter (chef))
+            return echec ("les six ports du chef sont pris (SOLVANE_PORT_ESSAI, --port)");
+
+        Resultats r;
+        r.options = options;
+        r.taux = taux;
+        r.tailleBloc = tailleBloc;
+        r.memoireAvant = memoireResidente();
+
+        juce::VST3PluginFormat format;
+        Instances possedees;
+        std::vector<juce::AudioPluginInstance*> instances;
+        auto erreur = chargerInstances (format, bundle, options.instances, r, possedees, instances);
+        if (erreur.isNotEmpty())
+            return echec (erreur);
+
+        const auto nomModule = bundle.getFileNameWithoutExtension() + ".so";
+        if (!reperesModule (nomModule.toRawUTF8()))
+            return echec ("module " + nomModule + " introuvable en memoire");
+
+        Cadences cadences;
+        cadences.automations = options.automations;
+        Agitation agitation (instances, chef, cadences);
+        agitation.renommerPistes();
+        std::cout << "Chef sur le port " << chef.getBoundPort() << " ; attente des " << options.instances
+                  << " membres..." << std::endl;
+        if (!attendreQue ([&]
+                          { return pistesConnues (chef, agitation.dernieresPistes()) == options.instances; },
+                          30000))
+            return echec ("les membres ne se sont pas tous annonces au chef");
+
+        const auto source = sourceDeLaSession();
+        FilAudio fil (instances, source, reglagesFil (options));
+        r.fileTempsReel = fil.demarrer();
+
+        erreur = verifierEtalonnage (fil);
+        if (erreur.isNotEmpty())
+            return echec (erreur);
+
+        courir (fil, agitation, chef, *instances.front(), r);
+        const int code = ecrireRapport (std::cout, r, fil);
+
+        for (auto* instance : instances)
+            instance->releaseResources();
+        return code;
+    }
+} // namespace
+
 int executer (const juce::StringArray& arguments)
 {
     OptionsStress options;
@@ -217,62 +288,6 @@ int executer (const juce::StringArray& arguments)
     std::signal (SIGPIPE, SIG_IGN);
     prechauffer();
 
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    const auto bundle = options.bundle != juce::File() ? options.bundle : juce::File (MARELO_VST3);
-    if (!bundle.exists())
-        return echec ("bundle introuvable : " + bundle.getFullPathName());
-
-    solvane::reseau::Chef chef;
-    if (!ecouter (chef))
-        return echec ("les six ports du chef sont pris (SOLVANE_PORT_ESSAI, --port)");
-
-    Resultats r;
-    r.options = options;
-    r.taux = taux;
-    r.tailleBloc = tailleBloc;
-    r.memoireAvant = memoireResidente();
-
-    juce::VST3PluginFormat format;
-    Instances possedees;
-    std::vector<juce::AudioPluginInstance*> instances;
-    erreur = chargerInstances (format, bundle, options.instances, r, possedees, instances);
-    if (erreur.isNotEmpty())
-        return echec (erreur);
-
-    const auto nomModule = bundle.getFileNameWithoutExtension() + ".so";
-    if (!reperesModule (nomModule.toRawUTF8()))
-        return echec ("module " + nomModule + " introuvable en memoire");
-
-    Cadences cadences;
-    cadences.automations = options.automations;
-    Agitation agitation (instances, chef, cadences);
-    agitation.renommerPistes();
-    std::cout << "Chef sur le port " << chef.getBoundPort() << " ; attente des " << options.instances
-              << " membres..." << std::endl;
-    if (!attendreQue ([&] { return pistesConnues (chef, agitation.dernieresPistes()) == options.instances; },
-                      30000))
-        return echec ("les membres ne se sont pas tous annonces au chef");
-
-    const auto source = sourceDeLaSession();
-    ReglagesFil reglages;
-    reglages.taux = taux;
-    reglages.tailleBloc = tailleBloc;
-    reglages.periodes = static_cast<std::int64_t> (options.secondes * taux / tailleBloc);
-    reglages.tempsReel = options.tempsReel;
-
-    FilAudio fil (instances, source, reglages);
-    r.fileTempsReel = fil.demarrer();
-
-    erreur = verifierEtalonnage (fil);
-    if (erreur.isNotEmpty())
-        return echec (erreur);
-
-    courir (fil, agitation, chef, *instances.front(), r);
-    const int code = ecrireRapport (std::cout, r, fil);
-
-    for (auto* instance : instances)
-        instance->releaseResources();
-    return code;
+    return lancer (options);
 }
 } // namespace marelo::stress
