@@ -90,8 +90,3 @@ void Calque::copierPartie (juce::Graphics& g, juce::Rectangle<int> partie) const
                                                                 static_cast<float> (voulus.getY()))
                                 .scaled (1.0f / echelle));
 }
-
-void Calque::oublier() noexcept
-{
-    image = {};
-}

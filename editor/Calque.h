@@ -23,9 +23,6 @@ public:
     /** Copies the image onto g, whose scale must be the one it was drawn at. */
     void copier (juce::Graphics& g) const;
 
-    /** Drops the image: the next paint draws it again. */
-    void oublier() noexcept;
-
     bool estVide() const noexcept { return !image.isValid(); }
 
     /** How many times the image has been drawn, for tests and benchmarks. */

@@ -4,7 +4,10 @@
 #include "MareloProcessor.h"
 
 #include "Formes.h"
+#include "Mesures.h"
+#include "Moteur.h"
 #include "Palette.h"
+#include "Parametres.h"
 #include "Polices.h"
 
 #include <cmath>
@@ -17,14 +20,50 @@ void filet (juce::Graphics& g, float x, float y, float w, float h)
     g.fillRect (juce::Rectangle<float> (x, y, w, h));
 }
 
-const char* const textesVitesse[] = { "1/1", "1/2", "1/4", "1/8", "1/16" };
+/** Level lines across the plot t: full volume at the top, half, silence at the bottom; their labels
+    in the view r's left margin. */
+void dessinerNiveaux (juce::Graphics& g, const marelo::Palette& p, juce::Rectangle<float> r,
+                      juce::Rectangle<float> t)
+{
+    static const char* const libelles[] = { "100 %", "50 %", "0" };
+    g.setFont (marelo::policeMono (9.0f));
+    for (int i = 0; i < 3; ++i)
+    {
+        const float y = t.getBottom() - (1.0f - static_cast<float> (i) / 2.0f) * t.getHeight();
+        if (t.getWidth() > 0.0f)
+        {
+            g.setColour (p[i == 0 ? 17 : 16]);
+            filet (g, t.getX(), std::round (y), t.getWidth(), 1.0f);
+        }
+        g.setColour (p[10]);
+        g.drawText (libelles[i], juce::Rectangle<float> (r.getX() + 10.0f, y - 6.0f, 34.0f, 12.0f),
+                    juce::Justification::centredLeft, true);
+    }
+}
+
+/** Beat lines down the plot t: quarters always show the beats; sixteenths help when drawing. */
+void dessinerTemps (juce::Graphics& g, const marelo::Palette& p, juce::Rectangle<float> t, bool seiziemes)
+{
+    if (t.getHeight() <= 0.0f)
+        return;
+    for (int i = 1; i < 16; ++i)
+    {
+        const bool quart = i % 4 == 0;
+        if (!quart && !seiziemes)
+            continue;
+        g.setColour (p[quart ? 16 : 18]);
+        filet (g, std::round (t.getX() + static_cast<float> (i) * t.getWidth() / 16.0f), t.getY(), 1.0f,
+               t.getHeight());
+    }
+}
 } // namespace
 
 MareloEditor::Geometrie MareloEditor::geometrieCourbe() const
 {
     const auto R = zoneCourbe.toFloat();
-    juce::Rectangle<float> interieur (R.getX() + 14.0f, R.getY() + 12.0f,
-                                      juce::jmax (R.getWidth() - 28.0f, 0.0f),
+    constexpr auto marge = static_cast<float> (marelo::mesures::margeCourbe);
+    juce::Rectangle<float> interieur (R.getX() + marge, R.getY() + 12.0f,
+                                      juce::jmax (R.getWidth() - 2.0f * marge, 0.0f),
                                       juce::jmax (R.getHeight() - 24.0f, 0.0f));
     Geometrie geo;
     geo.bandeau = interieur.removeFromTop (14.0f); // JUCE never takes more than what is left
@@ -48,7 +87,7 @@ juce::Rectangle<int> MareloEditor::cadreCourbe() const
 
 float MareloEditor::profondeur() const
 {
-    const float d = valeur ("quantite") / 100.0f;
+    const float d = valeur (marelo::ids::quantite) / 100.0f;
     return std::isnan (d) ? 0.0f : juce::jlimit (0.0f, 1.0f, d);
 }
 
@@ -93,12 +132,16 @@ MareloEditor::CleCourbe MareloEditor::cleCourbe() const
         c.points = processeur.lireFormePerso().points;
     else
     {
-        const float f = valeur ("forme");
-        c.forme = std::isnan (f) ? 0 : juce::jlimit (0, 5, static_cast<int> (std::lround (f)));
+        const float f = valeur (marelo::ids::forme);
+        c.forme = std::isnan (f) ? 0
+                                 : juce::jlimit (0, marelo::nombreFormesIntegrees - 1,
+                                                 static_cast<int> (std::lround (f)));
     }
-    const float v = valeur ("vitesse");
-    c.vitesse = std::isnan (v) ? 0 : juce::jlimit (0, 4, static_cast<int> (std::lround (v)));
-    c.ternaire = valeur ("ternaire") > 0.5f;
+    const float v = valeur (marelo::ids::vitesse);
+    c.vitesse = std::isnan (v) ? 0
+                               : juce::jlimit (0, marelo::Moteur::nombreVitesses - 1,
+                                               static_cast<int> (std::lround (v)));
+    c.ternaire = valeur (marelo::ids::ternaire) > 0.5f;
     c.pointTire = pointTire;
     c.poigneeTiree = poigneeTiree;
     c.pointSurvole = pointSurvole;
@@ -169,35 +212,8 @@ void MareloEditor::dessinerFixe (juce::Graphics& g, juce::Rectangle<float> r, co
     g.setColour (p[2]);
     g.drawRoundedRectangle (r, 10.0f, 1.0f);
 
-    // Level lines: full volume at the top, half, silence at the bottom.
-    static const char* const libelles[] = { "100 %", "50 %", "0" };
-    g.setFont (marelo::policeMono (9.0f));
-    for (int i = 0; i < 3; ++i)
-    {
-        const float y = t.getBottom() - (1.0f - static_cast<float> (i) / 2.0f) * t.getHeight();
-        if (t.getWidth() > 0.0f)
-        {
-            g.setColour (p[i == 0 ? 17 : 16]);
-            filet (g, t.getX(), std::round (y), t.getWidth(), 1.0f);
-        }
-        g.setColour (p[10]);
-        g.drawText (libelles[i], juce::Rectangle<float> (r.getX() + 10.0f, y - 6.0f, 34.0f, 12.0f),
-                    juce::Justification::centredLeft, true);
-    }
-
-    // Sixteenths help when drawing; quarters always show the beats.
-    if (t.getHeight() > 0.0f)
-    {
-        for (int i = 1; i < 16; ++i)
-        {
-            const bool quart = i % 4 == 0;
-            if (!quart && !cle.perso)
-                continue;
-            g.setColour (p[quart ? 16 : 18]);
-            filet (g, std::round (t.getX() + static_cast<float> (i) * t.getWidth() / 16.0f), t.getY(), 1.0f,
-                   t.getHeight());
-        }
-    }
+    dessinerNiveaux (g, p, r, t);
+    dessinerTemps (g, p, t, cle.perso);
 
     // The curve: one segment per pixel column on wide windows, never fewer than 80.
     const int N = juce::jmax (80, static_cast<int> (t.getWidth()));
@@ -254,7 +270,7 @@ MareloEditor::Mobiles MareloEditor::mobilesCourbe (const Geometrie& geo, const C
     {
         if (lectures.lateralBranche && lectures.niveauLateral > -60.0f)
             m.barre = juce::jlimit (0.0f, 1.0f, (lectures.niveauLateral + 60.0f) / 60.0f);
-        const float s = valeur ("seuil");
+        const float s = valeur (marelo::ids::seuil);
         m.seuil = std::isnan (s) ? 0.0f : juce::jlimit (0.0f, 1.0f, (s + 60.0f) / 60.0f);
         m.eclat = juce::jlimit (0.0f, 1.0f, lectures.eclat);
     }
@@ -328,7 +344,7 @@ void MareloEditor::dessinerBandeau (juce::Graphics& g, const Geometrie& geo, con
         return;
     }
 
-    auto vitesseTexte = juce::String (textesVitesse[cle.vitesse]);
+    auto vitesseTexte = juce::String (marelo::textesVitesse[(size_t) cle.vitesse]);
     if (cle.ternaire)
         vitesseTexte << " ternaire";
     const auto cycle = cle.sidechain
@@ -340,9 +356,11 @@ void MareloEditor::dessinerBandeau (juce::Graphics& g, const Geometrie& geo, con
 
 float MareloEditor::largeurBandeau (const Geometrie& geo, const CleCourbe& cle)
 {
-    float w = juce::jmax (geo.bandeau.getWidth() - (cle.sidechain ? 56.0f : 0.0f), 0.0f);
+    using namespace marelo::mesures;
+    float w =
+        juce::jmax (geo.bandeau.getWidth() - (cle.sidechain ? static_cast<float> (placeJauge) : 0.0f), 0.0f);
     if (cle.perso)
-        w -= juce::jmin (w, 128.0f); // the shapes button sits at the right end
+        w -= juce::jmin (w, static_cast<float> (largeurMesFormes + ecartMesFormes)); // the shapes button
     return w;
 }
 

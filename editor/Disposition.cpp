@@ -4,6 +4,7 @@
 #include "Bouton.h"
 #include "ChoixFormes.h"
 #include "Interrupteur.h"
+#include "Mesures.h"
 #include "PanneauNom.h"
 #include "Segments.h"
 #include "Zone.h"
@@ -31,7 +32,8 @@ void MareloEditor::resized()
     juce::Rectangle<int> reste (16, 16, juce::jmax (W - 32, 0), juce::jmax (H - 32, 0));
     zoneEntete = reste.removeFromTop (40);
     if (mode != nullptr)
-        mode->setBounds (zoneEntete.getRight() - 200, 16 + (zoneEntete.getHeight() - 30) / 2, 200, 30);
+        mode->setBounds (zoneEntete.getRight() - marelo::mesures::largeurMode,
+                         16 + (zoneEntete.getHeight() - 30) / 2, marelo::mesures::largeurMode, 30);
     reste.removeFromTop (10);
 
     zoneStatut = reste.removeFromBottom (24);
@@ -52,7 +54,7 @@ void MareloEditor::resized()
     placerMesFormes();
 
     const int x = zoneBande.getX(), y = zoneBande.getY(), w = zoneBande.getWidth(), h = zoneBande.getHeight();
-    const int lb = juce::jmin (w, 206);
+    const int lb = juce::jmin (w, marelo::mesures::largeurBande);
     const int g = juce::jmin (w - lb, 12);
     placer (*bande, x, y, lb, juce::jmin (h, 30));
     placer (*zone, x + lb + g, y, w - lb - g, h);

@@ -8,14 +8,18 @@
 #include "Interrupteur.h"
 #include "Look.h"
 #include "MenuFormes.h"
+#include "Mesures.h"
 #include "Palette.h"
 #include "PanneauNom.h"
+#include "Parametres.h"
 #include "Pilule.h"
 #include "Ressources.h"
 #include "Segments.h"
 #include "Zone.h"
 
 #include <cmath>
+
+namespace ids = marelo::ids;
 
 MareloEditor::MareloEditor (MareloProcessor& p)
     : AudioProcessorEditor (p)
@@ -60,25 +64,24 @@ void MareloEditor::creerControles()
     auto& arbre = processeur.getArbre();
 
     // Created in stacking order: later controls lie on top of earlier ones.
-    quantite = std::make_unique<Bouton> (arbre, "quantite", juce::String::fromUTF8 ("Quantité"),
+    quantite = std::make_unique<Bouton> (arbre, ids::quantite, juce::String::fromUTF8 ("Quantité"),
                                          "la profondeur du creux", " %");
     quantite->texteValeur = [] (double v) { return texteQuantite (v); };
     addAndMakeVisible (*quantite);
 
-    seuil = std::make_unique<Bouton> (arbre, "seuil", "Seuil", "plus bas = plus sensible", " dB");
+    seuil = std::make_unique<Bouton> (arbre, ids::seuil, "Seuil", "plus bas = plus sensible", " dB");
     addAndMakeVisible (*seuil);
 
-    vitesse = std::make_unique<Segments> (parametre ("vitesse"),
-                                          juce::StringArray{ "1/1", "1/2", "1/4", "1/8", "1/16" });
+    vitesse = std::make_unique<Segments> (parametre (ids::vitesse), marelo::choixVitesse());
     vitesse->setTooltip (juce::String::fromUTF8 (
         "La longueur d'un creux : 1/4 = une noire (un creux à chaque temps), 1/8 = une croche…"));
     addAndMakeVisible (*vitesse);
 
-    ternaire = std::make_unique<Interrupteur> (parametre ("ternaire"), "Ternaire");
+    ternaire = std::make_unique<Interrupteur> (parametre (ids::ternaire), "Ternaire");
     ternaire->setTooltip (juce::String::fromUTF8 ("En triolets : trois creux là où il y en avait deux"));
     addAndMakeVisible (*ternaire);
 
-    ecoute = std::make_unique<Segments> (parametre ("ecoute"), juce::StringArray{ "Kick", "Autre" },
+    ecoute = std::make_unique<Segments> (parametre (ids::ecoute), juce::StringArray{ "Kick", "Autre" },
                                          [this] { repaint(); });
     ecoute->setTooltip (juce::String::fromUTF8 (
         "Ce que Marelo écoute sur la piste branchée. Kick : seulement son grave (un kick, même "
@@ -86,7 +89,7 @@ void MareloEditor::creerControles()
         "instrument)."));
     addAndMakeVisible (*ecoute);
 
-    zone = std::make_unique<Zone> (parametre ("bas"), parametre ("haut"));
+    zone = std::make_unique<Zone> (parametre (ids::bas), parametre (ids::haut));
     zone->setTooltip (juce::String::fromUTF8 (
         "La bande qui se creuse : glisse ses deux bords (ou son milieu pour la déplacer). Un "
         "bord poussé au bout = jusqu'au bout du son. Le reste du son n'est pas touché."));
@@ -98,8 +101,9 @@ void MareloEditor::creerControles()
     };
     addAndMakeVisible (*zone);
 
-    bande = std::make_unique<Segments> (parametre ("bande"), juce::StringArray{ "Tout le son", "Une bande" },
-                                        [this] { rafraichirControles(); });
+    bande =
+        std::make_unique<Segments> (parametre (ids::bande), juce::StringArray{ "Tout le son", "Une bande" },
+                                    [this] { rafraichirControles(); });
     bande->setTooltip (juce::String::fromUTF8 (
         "Tout le son se creuse, ou seulement une bande de fréquences (par exemple le grave : "
         "la basse laisse la place au kick, le reste ne bouge pas)"));
@@ -112,7 +116,7 @@ void MareloEditor::creerControles()
     mesFormes->surClic = [this] { marelo::formes::menuFormes (*this); };
     addChildComponent (*mesFormes);
 
-    formes = std::make_unique<Formes> (parametre ("forme"));
+    formes = std::make_unique<Formes> (parametre (ids::forme));
     formes->setTooltip (juce::String::fromUTF8 (
         "La forme du creux : la façon dont le son revient. « Perso » : dessine la tienne "
         "directement sur la courbe."));
@@ -120,7 +124,7 @@ void MareloEditor::creerControles()
     formes->fournisseurForme = [this] { return processeur.lireFormePerso(); };
     addAndMakeVisible (*formes);
 
-    mode = std::make_unique<Segments> (parametre ("mode"), juce::StringArray{ "Tempo", "Sidechain" },
+    mode = std::make_unique<Segments> (parametre (ids::mode), juce::StringArray{ "Tempo", "Sidechain" },
                                        [this] { rafraichirControles(); });
     mode->setTooltip (juce::String::fromUTF8 (
         "Tempo : l'effet suit le tempo du morceau. Sidechain : chaque coup de la piste "
@@ -134,12 +138,12 @@ void MareloEditor::creerControles()
 
 juce::RangedAudioParameter& MareloEditor::parametre (const char* id) const
 {
-    return *processeur.getArbre().getParameter (id);
+    return marelo::parametreDe (processeur.getArbre(), id);
 }
 
 float MareloEditor::valeur (const char* id) const
 {
-    return processeur.getArbre().getRawParameterValue (id)->load();
+    return marelo::valeurBruteDe (processeur.getArbre(), id).load();
 }
 
 juce::String MareloEditor::texteQuantite (double v)
@@ -161,18 +165,18 @@ juce::String MareloEditor::texteQuantite (double v)
 
 bool MareloEditor::estSidechain() const
 {
-    return mode != nullptr ? mode->getSelection() == 1 : valeur ("mode") > 0.5f;
+    return mode != nullptr ? mode->getSelection() == 1 : valeur (ids::mode) > 0.5f;
 }
 
 bool MareloEditor::estUneBande() const
 {
-    return bande != nullptr ? bande->getSelection() == 1 : valeur ("bande") > 0.5f;
+    return bande != nullptr ? bande->getSelection() == 1 : valeur (ids::bande) > 0.5f;
 }
 
 bool MareloEditor::estPerso() const
 {
     return formes != nullptr ? formes->getSelection() == marelo::indexPerso
-                             : valeur ("forme") > static_cast<float> (marelo::indexPerso) - 0.5f;
+                             : valeur (ids::forme) > static_cast<float> (marelo::indexPerso) - 0.5f;
 }
 
 void MareloEditor::rafraichirControles()
@@ -199,8 +203,10 @@ void MareloEditor::placerMesFormes()
     if (mesFormes == nullptr || zoneCourbe.getWidth() <= 0 || zoneCourbe.getHeight() <= 0)
         return;
 
-    const int decalage = estSidechain() ? 56 : 0;
-    mesFormes->setBounds (zoneCourbe.getRight() - decalage - 130, zoneCourbe.getY() + 7, 116, 24);
+    using namespace marelo::mesures;
+    const int decalage = estSidechain() ? placeJauge : 0;
+    mesFormes->setBounds (zoneCourbe.getRight() - decalage - margeCourbe - largeurMesFormes,
+                          zoneCourbe.getY() + 7, largeurMesFormes, hauteurMesFormes);
     mesFormes->setVisible (estPerso());
 }
 

@@ -64,6 +64,21 @@ public:
 private:
     static constexpr std::size_t taillePics = 48;
 
+    // Thresholds of the per-sample steps, as ratios of levels (amplitudes) unless said otherwise.
+    /** High-band level below which nothing counts as a click. */
+    static constexpr float clicMin = 0.003f;
+    /** A click stands this far above the recent high-band millisecond peaks. */
+    static constexpr float clicSurReference = 3.0f;
+    /** The detector re-arms once the envelope has fallen below this part of the hit's peak. */
+    static constexpr float reArmement = 0.6f;
+    /** The level path wants the envelope this far above its low point since re-arming... */
+    static constexpr float monteeSurMinimum = 1.5f;
+    /** ...and this far above its value 10 ms earlier. */
+    static constexpr float monteeSurAncienne = 1.4f;
+    /** A transient holds when the high band's mean energy after the first millisecond is at least
+        this part of the click's peak energy (a level of 3 % of the peak). */
+    static constexpr float tenueAigu = 0.0009f;
+
     std::array<Biquad, 2> filtresBas_{}, filtresHauts_{};
 
     // Sample-rate dependent lengths and coefficients.
@@ -129,7 +144,7 @@ inline int Detecteur::echantillon (int j) noexcept
         finMilliseconde();
 
     // 3. A click well above the recent high-band peaks.
-    const bool clic = h > 0.003f && h > 3.0f * reference_;
+    const bool clic = h > clicMin && h > clicSurReference * reference_;
 
     // 4. Instant attack, hold, then exponential release.
     if (g >= enveloppe_)
@@ -147,7 +162,7 @@ inline int Detecteur::echantillon (int j) noexcept
     if (!arme_)
     {
         picDepuisCoup_ = std::max (picDepuisCoup_, enveloppe_);
-        if (depuisCoup_ >= espacement_ && enveloppe_ < 0.6f * picDepuisCoup_)
+        if (depuisCoup_ >= espacement_ && enveloppe_ < reArmement * picDepuisCoup_)
         {
             minDepuisArmement_ = enveloppe_;
             arme_ = true;
@@ -162,8 +177,9 @@ inline int Detecteur::echantillon (int j) noexcept
     if (++posHistorique_ == historique_.size())
         posHistorique_ = 0;
 
-    const bool parNiveau = arme_ && enveloppe_ >= seuil_ && enveloppe_ >= 1.5f * minDepuisArmement_ &&
-                           enveloppe_ >= 1.4f * ancienne;
+    const bool parNiveau = arme_ && enveloppe_ >= seuil_ &&
+                           enveloppe_ >= monteeSurMinimum * minDepuisArmement_ &&
+                           enveloppe_ >= monteeSurAncienne * ancienne;
 
     // 9. Energy of the last 4 ms.
     const float e = g * g;
@@ -199,7 +215,7 @@ inline int Detecteur::echantillon (int j) noexcept
         }
         if (--verification_ < 0)
             parTransitoire = energieApres_ >= energieAvant_ && enveloppe_ >= seuil_ &&
-                             energieHaute_ >= static_cast<float> (std::max (compteHaut_, 1)) * 0.0009f *
+                             energieHaute_ >= static_cast<float> (std::max (compteHaut_, 1)) * tenueAigu *
                                                   (picVerification_ * picVerification_);
     }
 

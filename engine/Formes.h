@@ -14,8 +14,11 @@ constexpr int tailleTable = 1025;
 /** The custom ("Perso") shape sampled at i / 1024. */
 using TableForme = std::array<float, tailleTable>;
 
-/** Index of the custom shape among the shape choices; the lower indices are built-in formulas. */
-constexpr int indexPerso = 6;
+/** How many built-in formulas there are: the shape choices 0 up to this, exclusive. */
+constexpr int nombreFormesIntegrees = 6;
+
+/** Index of the custom shape among the shape choices, right after the built-in formulas. */
+constexpr int indexPerso = nombreFormesIntegrees;
 
 /** 0 up to `debut`, 1 from `fin` on, and in between 1 - (1 - (x - debut) / (fin - debut))^puissance,
     the power as close to exact as a correctly rounded one (puissanceExacte). */

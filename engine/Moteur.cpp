@@ -64,8 +64,8 @@ void Moteur::preparer (double fe)
 
 double Moteur::tempsParCycle (int vitesse, bool ternaire) noexcept
 {
-    constexpr double temps[] = { 4.0, 2.0, 1.0, 0.5, 0.25 };
-    const double t = temps[std::clamp (vitesse, 0, 4)];
+    constexpr double temps[nombreVitesses] = { 4.0, 2.0, 1.0, 0.5, 0.25 };
+    const double t = temps[std::clamp (vitesse, 0, nombreVitesses - 1)];
     return ternaire ? t * 2.0 / 3.0 : t;
 }
 

@@ -30,7 +30,7 @@ public:
     struct Reglages
     {
         float quantite = 100.0f;    ///< depth in percent, 0..100
-        int forme = 0;              ///< 0..5 built-in shapes, 6 the drawn shape
+        int forme = 0;              ///< built-in shapes below indexPerso, then the drawn shape
         int vitesse = 2;            ///< note value: 0 = 1/1 .. 4 = 1/16
         bool ternaire = false;      ///< triplet note values
         bool modeSidechain = false; ///< dips start at side-chain hits instead of following the tempo
@@ -68,7 +68,11 @@ public:
     void traiter (float* const* principaux, int nbPrincipaux, const float* const* sidechain, int nbSidechain,
                   int nbEchantillons, const Reglages& reglages, const Hote& hote) noexcept;
 
-    /** Beats per cycle of note value `vitesse` (clamped to 0..4), two thirds of it in triplets. */
+    /** How many note values the speed offers, from a whole note (0) to a sixteenth. */
+    static constexpr int nombreVitesses = 5;
+
+    /** Beats per cycle of note value `vitesse` (clamped to the note values), two thirds of it in
+        triplets. */
     static double tempsParCycle (int vitesse, bool ternaire) noexcept;
 
     /** Hands a new drawn shape to the audio thread: builds its table and publishes it without
@@ -85,9 +89,6 @@ public:
 
     /** Sample rate in use. For the thread that prepares, as anticipation(). */
     double frequenceEchantillonnage() const noexcept { return fe_; }
-
-    /** Band split state, for inspection. */
-    const SeparateurBande& separateur() const noexcept { return separateur_; }
 
     // Read-outs.
     std::atomic<float> phaseAffichee{ 0.0f };     ///< Tempo: cycle position; Sidechain: dip position or -1

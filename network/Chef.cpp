@@ -1,5 +1,6 @@
 #include "Chef.h"
 
+#include "Cles.h"
 #include "Json.h"
 #include "Messages.h"
 
@@ -72,25 +73,25 @@ void Chef::traiterMessage (Client& client, const juce::var& message)
 
     info.derniereActivite = juce::Time::getMillisecondCounter();
 
-    const auto type = lireTexte (message, "type");
+    const auto type = lireTexte (message, cles::type);
 
-    if (type == "bonjour")
+    if (type == types::bonjour)
     {
-        info.identite = lireTexte (message, "id");
-        info.produit = lireTexte (message, "plugin");
-        info.role = lireTexte (message, "role");
-        info.version = lireTexte (message, "version");
-        info.piste = lireTexte (message, "piste");
-        info.logiciel = lireTexte (message, "logiciel");
-        info.parametres = message.getProperty ("parametres", {});
+        info.identite = lireTexte (message, cles::id);
+        info.produit = lireTexte (message, cles::plugin);
+        info.role = lireTexte (message, cles::role);
+        info.version = lireTexte (message, cles::version);
+        info.piste = lireTexte (message, cles::piste);
+        info.logiciel = lireTexte (message, cles::logiciel);
+        info.parametres = message.getProperty (cles::parametres, {});
     }
-    else if (type == "parametres")
+    else if (type == types::parametres)
     {
-        info.parametres = message.getProperty ("parametres", {});
+        info.parametres = message.getProperty (cles::parametres, {});
     }
-    else if (type == "piste")
+    else if (type == types::piste)
     {
-        info.piste = lireTexte (message, "piste");
+        info.piste = lireTexte (message, cles::piste);
     }
     else
     {

@@ -1,5 +1,7 @@
 #include "Json.h"
 
+#include "Utf8.h"
+
 #include <cmath>
 #include <limits>
 
@@ -202,8 +204,7 @@ juce::var lireJson (const void* octets, size_t taille)
 {
     const auto* texte = static_cast<const char*> (octets);
     if (taille == 0 || taille > static_cast<size_t> (std::numeric_limits<int>::max()) ||
-        !juce::CharPointer_UTF8::isValidString (texte, static_cast<int> (taille)) ||
-        !lisibleSansRisque (texte, taille))
+        !solvane::texte::utf8BienForme (texte, taille) || !lisibleSansRisque (texte, taille))
         return {};
 
     juce::var resultat;

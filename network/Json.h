@@ -8,9 +8,9 @@ namespace solvane::reseau
     numbers with at most 15 decimal places, null for a value that is not finite. */
 juce::String ecrireJson (const juce::var& valeur);
 
-/** Decodes a payload (UTF-8 JSON text). Anything that is not valid UTF-8 JSON, that nests deeper
-    than a message ever does, or that holds a number of more than 18 digits before its decimal point
-    (9 in its exponent) gives a void value, whose "type" then reads as empty. */
+/** Decodes a payload (UTF-8 JSON text). Anything that is not well-formed UTF-8 (utf8BienForme) JSON, that
+   nests deeper than a message ever does, or that holds a number of more than 18 digits before its decimal
+   point (9 in its exponent) gives a void value, whose "type" then reads as empty. */
 juce::var lireJson (const void* octets, size_t taille);
 
 /** A field read as text: strings as they are, numbers as written, a missing key as empty. */

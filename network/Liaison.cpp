@@ -5,13 +5,9 @@
 
 #include <vector>
 
-#if JUCE_WINDOWS
-#include <winsock2.h>
-#else
 #include <cerrno>
 #include <sys/socket.h>
 #include <sys/time.h>
-#endif
 
 namespace solvane::reseau
 {
@@ -22,11 +18,6 @@ namespace
 
     void preparerEnvoi (int poignee)
     {
-#if JUCE_WINDOWS
-        const DWORD delai = Liaison::delaiEnvoiMs;
-        setsockopt (static_cast<SOCKET> (poignee), SOL_SOCKET, SO_SNDTIMEO,
-                    reinterpret_cast<const char*> (&delai), sizeof (delai));
-#else
         timeval delai{};
         delai.tv_sec = Liaison::delaiEnvoiMs / 1000;
         delai.tv_usec = (Liaison::delaiEnvoiMs % 1000) * 1000;
@@ -35,16 +26,12 @@ namespace
         const int oui = 1;
         setsockopt (poignee, SOL_SOCKET, SO_NOSIGPIPE, &oui, sizeof (oui));
 #endif
-#endif
     }
 
     bool envoyerTout (int poignee, const char* octets, size_t taille)
     {
         while (taille > 0)
         {
-#if JUCE_WINDOWS
-            const auto n = ::send (static_cast<SOCKET> (poignee), octets, static_cast<int> (taille), 0);
-#else
 #if defined(MSG_NOSIGNAL)
             const auto n = ::send (poignee, octets, taille, MSG_NOSIGNAL);
 #else
@@ -53,7 +40,6 @@ namespace
 #endif
             if (n < 0 && errno == EINTR)
                 continue;
-#endif
             // An error, or the send timeout of a peer that stopped reading: half a frame may have
             // gone out, so the stream cannot be used any more.
             if (n <= 0)
@@ -69,7 +55,7 @@ namespace
     {
         // Wakes the reading thread out of its wait or read; the handle stays valid until closed.
         if (poignee >= 0)
-            ::shutdown (poignee, 2 /* both directions, SHUT_RDWR / SD_BOTH */);
+            ::shutdown (poignee, SHUT_RDWR);
     }
 } // namespace
 

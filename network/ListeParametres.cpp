@@ -1,5 +1,7 @@
 #include "ListeParametres.h"
 
+#include "Cles.h"
+
 #include <cmath>
 
 namespace solvane::reseau
@@ -24,12 +26,12 @@ juce::var listeParametres (const juce::AudioProcessor& processeur)
             texte << ' ' << unite;
 
         auto* o = new juce::DynamicObject();
-        o->setProperty ("id", parametre->getParameterID());
-        o->setProperty ("nom", parametre->getName (40));
-        o->setProperty ("valeur", valeur);
-        o->setProperty ("brut", brut);
-        o->setProperty ("texte", texte);
-        o->setProperty ("pas", parametre->getNumSteps());
+        o->setProperty (cles::id, parametre->getParameterID());
+        o->setProperty (cles::nom, parametre->getName (40));
+        o->setProperty (cles::valeur, valeur);
+        o->setProperty (cles::brut, brut);
+        o->setProperty (cles::texte, texte);
+        o->setProperty (cles::pas, parametre->getNumSteps());
         liste.add (juce::var (o));
     }
 

@@ -1,5 +1,6 @@
 #include "Membre.h"
 
+#include "Cles.h"
 #include "Json.h"
 #include "Messages.h"
 #include "Ports.h"
@@ -92,26 +93,21 @@ void Membre::envoyer (const juce::var& message)
 
 void Membre::traiterMessage (const juce::var& message)
 {
-    const auto type = lireTexte (message, "type");
+    const auto type = lireTexte (message, cles::type);
 
-    if (type == "regler")
+    if (type == types::regler)
     {
-        const auto parametre = lireTexte (message, "parametre");
+        const auto parametre = lireTexte (message, cles::parametre);
 
-        if (message.hasProperty ("brut"))
+        if (message.hasProperty (cles::brut))
         {
             if (reglerBrut)
-                reglerBrut (parametre, static_cast<float> (lireNombre (message, "brut")));
+                reglerBrut (parametre, static_cast<float> (lireNombre (message, cles::brut)));
         }
         else if (reglerValeur)
         {
-            reglerValeur (parametre, static_cast<float> (lireNombre (message, "valeur")));
+            reglerValeur (parametre, static_cast<float> (lireNombre (message, cles::valeur)));
         }
-    }
-    else if (type != "bienvenue")
-    {
-        if (autreMessage)
-            autreMessage (message);
     }
 }
 

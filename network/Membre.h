@@ -38,8 +38,6 @@ public:
     std::function<void (const juce::String&, float)> reglerValeur;
     /** Sets one parameter from a value in its own units; runs on the message thread. */
     std::function<void (const juce::String&, float)> reglerBrut;
-    /** Receives every message whose type is neither "regler" nor "bienvenue". */
-    std::function<void (const juce::var&)> autreMessage;
 
     /** Names the thread "Reseau Solvane" and makes the random identity; the thread is not started. */
     Membre (const juce::String& produit, const juce::String& role, const juce::String& version);

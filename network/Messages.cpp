@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "Cles.h"
+
 namespace solvane::reseau
 {
 namespace
@@ -16,38 +18,39 @@ namespace
 
 juce::var messageBonjour (const Presentation& qui, const juce::var& parametres)
 {
-    return objet ({ { "type", "bonjour" },
-                    { "id", qui.id },
-                    { "plugin", qui.plugin },
-                    { "role", qui.role },
-                    { "version", qui.version },
-                    { "piste", qui.piste },
-                    { "logiciel", qui.logiciel },
-                    { "parametres", parametres } });
+    return objet ({ { cles::type, types::bonjour },
+                    { cles::id, qui.id },
+                    { cles::plugin, qui.plugin },
+                    { cles::role, qui.role },
+                    { cles::version, qui.version },
+                    { cles::piste, qui.piste },
+                    { cles::logiciel, qui.logiciel },
+                    { cles::parametres, parametres } });
 }
 
 juce::var messageParametres (const juce::var& parametres)
 {
-    return objet ({ { "type", "parametres" }, { "parametres", parametres } });
+    return objet ({ { cles::type, types::parametres }, { cles::parametres, parametres } });
 }
 
 juce::var messagePiste (const juce::String& piste)
 {
-    return objet ({ { "type", "piste" }, { "piste", piste } });
+    return objet ({ { cles::type, types::piste }, { cles::piste, piste } });
 }
 
 juce::var messageBienvenue()
 {
-    return objet ({ { "type", "bienvenue" } });
+    return objet ({ { cles::type, types::bienvenue } });
 }
 
 juce::var messageReglerBrut (const juce::String& parametre, double brut)
 {
-    return objet ({ { "type", "regler" }, { "parametre", parametre }, { "brut", brut } });
+    return objet ({ { cles::type, types::regler }, { cles::parametre, parametre }, { cles::brut, brut } });
 }
 
 juce::var messageReglerValeur (const juce::String& parametre, double valeur)
 {
-    return objet ({ { "type", "regler" }, { "parametre", parametre }, { "valeur", valeur } });
+    return objet (
+        { { cles::type, types::regler }, { cles::parametre, parametre }, { cles::valeur, valeur } });
 }
 } // namespace solvane::reseau

@@ -1,5 +1,7 @@
 #include "LectureEtat.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -11,54 +13,6 @@ namespace
     // A state holds a dozen elements. Bounding the number of '<' bounds how deep the framework's
     // reader, which recurses once per level, can go, whatever it makes of malformed text.
     constexpr std::ptrdiff_t chevronsMax = 256;
-
-    /** Whether the text, up to its first zero byte, is well-formed UTF-8: no overlong form, no
-        surrogate, nothing above U+10FFFF. The framework's own check lets overlong forms through, and
-        its XML reader then measures names in characters but copies them in bytes: they lose a
-        character at every save. */
-    bool utf8BienForme (const unsigned char* o, size_t n)
-    {
-        size_t i = 0;
-        while (i < n && o[i] != 0)
-        {
-            const unsigned c = o[i];
-            if (c < 0x80)
-            {
-                ++i;
-                continue;
-            }
-
-            size_t suite = 0;
-            unsigned min = 0x80, max = 0xBF; // range of the first continuation byte
-            if (c >= 0xC2 && c <= 0xDF)
-                suite = 1;
-            else if (c >= 0xE0 && c <= 0xEF)
-            {
-                suite = 2;
-                min = c == 0xE0 ? 0xA0 : min;
-                max = c == 0xED ? 0x9F : max;
-            }
-            else if (c >= 0xF0 && c <= 0xF4)
-            {
-                suite = 3;
-                min = c == 0xF0 ? 0x90 : min;
-                max = c == 0xF4 ? 0x8F : max;
-            }
-            else
-                return false;
-
-            if (n - i <= suite)
-                return false;
-            for (size_t k = 1; k <= suite; ++k)
-            {
-                const unsigned d = o[i + k];
-                if (d < (k == 1 ? min : 0x80u) || d > (k == 1 ? max : 0xBFu))
-                    return false;
-            }
-            i += suite + 1;
-        }
-        return true;
-    }
 
     bool estHexa (char c) noexcept
     {
@@ -129,7 +83,8 @@ std::unique_ptr<juce::XmlElement> lireXmlEtat (const void* donnees, int taille)
         return nullptr;
 
     const int n = juce::jmin (taille - 8, longueur);
-    if (!utf8BienForme (reinterpret_cast<const unsigned char*> (octets + 8), static_cast<size_t> (n)) ||
+    // The framework's XML reader loses a character of a name in overlong UTF-8 at every save.
+    if (!solvane::texte::utf8BienForme (octets + 8, static_cast<size_t> (n)) ||
         !lisibleSansRisque (std::string_view (octets + 8, static_cast<size_t> (n))))
         return nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "LectureEtat.h"
 #include "ListeParametres.h"
+#include "NomsEtat.h"
 
 #include "TexteForme.h"
 
@@ -11,8 +12,6 @@ bool monoOuStereo (const juce::AudioChannelSet& set)
 {
     return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
 }
-
-constexpr const char* proprieteForme = "formePerso";
 
 /** Drops the saved values that are not a number, which the framework would hand as they are to the
     parameter and the host (an infinite one is brought into the range). The parameter takes its
@@ -36,7 +35,7 @@ MareloProcessor::BusesProperties MareloProcessor::busesMarelo()
 
 MareloProcessor::MareloProcessor()
     : AudioProcessor (busesMarelo())
-    , arbre (*this, nullptr, "MARELO", marelo::creerDisposition())
+    , arbre (*this, nullptr, marelo::etat::balise, marelo::creerDisposition())
 {
     definirFormePerso (marelo::pointsParDefaut(), false);
 
@@ -154,7 +153,7 @@ void MareloProcessor::setStateInformation (const void* donnees, int taille)
 
     oublierValeursNaN (nouvel);
 
-    const auto texte = nouvel.getProperty (proprieteForme).toString();
+    const auto texte = nouvel.getProperty (marelo::etat::proprieteForme).toString();
     auto points = marelo::pointsDeTexte (texte.toStdString());
     auto propres = marelo::nettoyerPoints (points ? std::move (*points) : marelo::pointsParDefaut());
 
@@ -179,7 +178,8 @@ void MareloProcessor::definirFormePerso (std::vector<marelo::PointForme> points,
 
 void MareloProcessor::installerForme (std::vector<marelo::PointForme> propres)
 {
-    arbre.state.setProperty (proprieteForme, juce::String (marelo::texteDePoints (propres)), nullptr);
+    arbre.state.setProperty (marelo::etat::proprieteForme, juce::String (marelo::texteDePoints (propres)),
+                             nullptr);
     moteur.definirTable (propres);
 
     const juce::ScopedLock verrou (verrouForme);

@@ -1,12 +1,44 @@
 #include "Parametres.h"
 
 #include "BordsBande.h"
+#include "Moteur.h"
 #include "ParametreBinaire.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace marelo
 {
+static_assert (textesVitesse.size() == Moteur::nombreVitesses, "one text per note value of the engine");
+
+juce::StringArray choixVitesse()
+{
+    return juce::StringArray (textesVitesse.data(), static_cast<int> (textesVitesse.size()));
+}
+
+namespace
+{
+    [[noreturn]] void parametreAbsent (juce::StringRef id)
+    {
+        jassertfalse;
+        throw std::logic_error ("parametre absent de la disposition : " + juce::String (id).toStdString());
+    }
+} // namespace
+
+juce::RangedAudioParameter& parametreDe (juce::AudioProcessorValueTreeState& arbre, juce::StringRef id)
+{
+    if (auto* parametre = arbre.getParameter (id))
+        return *parametre;
+    parametreAbsent (id);
+}
+
+std::atomic<float>& valeurBruteDe (juce::AudioProcessorValueTreeState& arbre, juce::StringRef id)
+{
+    if (auto* valeur = arbre.getRawParameterValue (id))
+        return *valeur;
+    parametreAbsent (id);
+}
+
 juce::String texteFrequence (float valeur, int)
 {
     const double v = std::isfinite (valeur) ? static_cast<double> (valeur) : 0.0;
@@ -74,8 +106,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout creerDisposition()
         pid (ids::forme), "Forme",
         juce::StringArray{ "Classique", "Court", "Long", "Doux", "Rampe", "Porte", "Perso" }, 0));
 
-    disposition.add (std::make_unique<juce::AudioParameterChoice> (
-        pid (ids::vitesse), "Vitesse", juce::StringArray{ "1/1", "1/2", "1/4", "1/8", "1/16" }, 2));
+    disposition.add (
+        std::make_unique<juce::AudioParameterChoice> (pid (ids::vitesse), "Vitesse", choixVitesse(), 2));
 
     disposition.add (std::make_unique<ParametreBinaire> (pid (ids::ternaire), "Ternaire", false));
 

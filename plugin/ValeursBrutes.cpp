@@ -3,19 +3,11 @@
 #include "Parametres.h"
 
 #include <cmath>
-#include <stdexcept>
 
 namespace marelo
 {
 namespace
 {
-    const juce::RangedAudioParameter& trouver (juce::AudioProcessorValueTreeState& arbre, const char* id)
-    {
-        if (auto* parametre = arbre.getParameter (id))
-            return *parametre;
-        throw std::logic_error (std::string ("parametre absent de la disposition : ") + id);
-    }
-
     /** The plain value, exactly as the value tree would hold it: the same conversion of the same
         normalised value. Atomic loads and arithmetic only. */
     float lire (const juce::RangedAudioParameter& parametre) noexcept
@@ -43,16 +35,16 @@ namespace
 } // namespace
 
 ValeursBrutes::ValeursBrutes (juce::AudioProcessorValueTreeState& arbre)
-    : quantite (trouver (arbre, ids::quantite))
-    , forme (trouver (arbre, ids::forme))
-    , vitesse (trouver (arbre, ids::vitesse))
-    , ternaire (trouver (arbre, ids::ternaire))
-    , mode (trouver (arbre, ids::mode))
-    , seuil (trouver (arbre, ids::seuil))
-    , ecoute (trouver (arbre, ids::ecoute))
-    , bande (trouver (arbre, ids::bande))
-    , bas (trouver (arbre, ids::bas))
-    , haut (trouver (arbre, ids::haut))
+    : quantite (parametreDe (arbre, ids::quantite))
+    , forme (parametreDe (arbre, ids::forme))
+    , vitesse (parametreDe (arbre, ids::vitesse))
+    , ternaire (parametreDe (arbre, ids::ternaire))
+    , mode (parametreDe (arbre, ids::mode))
+    , seuil (parametreDe (arbre, ids::seuil))
+    , ecoute (parametreDe (arbre, ids::ecoute))
+    , bande (parametreDe (arbre, ids::bande))
+    , bas (parametreDe (arbre, ids::bas))
+    , haut (parametreDe (arbre, ids::haut))
 {
 }
 

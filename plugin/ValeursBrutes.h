@@ -14,7 +14,7 @@ namespace marelo
 class ValeursBrutes
 {
 public:
-    /** Finds every parameter of the layout in the tree; throws std::logic_error when one is missing. */
+    /** Finds every parameter of the layout in the tree; a missing one fails as parametreDe says. */
     explicit ValeursBrutes (juce::AudioProcessorValueTreeState& arbre);
 
     /** The engine's settings for one block: numbers as they are (the engine's default when not

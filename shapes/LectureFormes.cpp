@@ -1,6 +1,7 @@
 #include "LectureFormes.h"
 #include "DossierFormes.h"
 #include "TexteForme.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,8 +48,7 @@ namespace
             taille -= 3;
         }
         // The validity check stops at a zero byte, which has no place in a text file anyway.
-        return std::memchr (debut, 0, taille) == nullptr &&
-               juce::CharPointer_UTF8::isValidString (debut, static_cast<int> (taille));
+        return std::memchr (debut, 0, taille) == nullptr && solvane::texte::utf8BienForme (debut, taille);
     }
 } // namespace
 

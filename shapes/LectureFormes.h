@@ -18,7 +18,7 @@ std::vector<juce::File> listerFormes();
 inline constexpr juce::int64 tailleMaxFichierForme = 1024 * 1024;
 
 /** The cleaned point list a shape file holds: its text (UTF-8, or UTF-16 after a byte-order mark)
-    read through pointsDeTexte. Nothing for a missing, unreadable, oversized or non-UTF-8 file, or
+    read through pointsDeTexte. Nothing for a missing, unreadable, oversized or ill-formed UTF-8 file, or
     a text that is not a point list. */
 std::optional<std::vector<PointForme>> chargerForme (const juce::File& fichier);
 } // namespace marelo::formes

@@ -6,6 +6,7 @@
 #include "LectureFormes.h"
 #include "NomsFormes.h"
 #include "PanneauNom.h"
+#include "Parametres.h"
 #include "Pilule.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace
     juce::StringArray nomsToutFaitsDe (MareloEditor& editeur)
     {
         juce::StringArray noms;
-        if (auto* forme = editeur.getProcesseur().getArbre().getParameter ("forme"))
+        if (auto* forme = editeur.getProcesseur().getArbre().getParameter (ids::forme))
             noms = forme->getAllValueStrings();
         noms.removeRange (nombreToutFaits, noms.size());
         return noms;

@@ -24,7 +24,7 @@ enum IdentifiantsMenu
 };
 
 /** How many ready-made shapes the menu offers: the built-in shapes before "Perso". */
-inline constexpr int nombreToutFaits = indexPerso;
+inline constexpr int nombreToutFaits = nombreFormesIntegrees;
 
 /** How many saved shapes the menu can number: the identifiers of the last stay within an int. */
 inline constexpr int maxFormesAuMenu = 100 + (std::numeric_limits<int>::max() - idAuDela) / 2;

@@ -12,11 +12,7 @@ void eloignerDesPortsDeLUtilisateur()
 {
     if (std::getenv ("SOLVANE_PORT_ESSAI") != nullptr)
         return;
-#if JUCE_WINDOWS
-    _putenv_s ("SOLVANE_PORT_ESSAI", "29000");
-#else
     setenv ("SOLVANE_PORT_ESSAI", "29000", 0);
-#endif
 }
 } // namespace
 

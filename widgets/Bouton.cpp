@@ -1,6 +1,7 @@
 #include "Bouton.h"
 
 #include "Palette.h"
+#include "Parametres.h"
 #include "Polices.h"
 #include "SansDessin.h"
 
@@ -12,8 +13,7 @@ MareloEditor::Bouton::Bouton (juce::AudioProcessorValueTreeState& arbre, const j
     , sousLibelle (sl)
     , suffixe (s)
 {
-    auto* parametre = arbre.getParameter (id);
-    jassert (parametre != nullptr);
+    auto& parametre = marelo::parametreDe (arbre, id);
 
     slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -21,12 +21,12 @@ MareloEditor::Bouton::Bouton (juce::AudioProcessorValueTreeState& arbre, const j
     slider.onValueChange = [this] { repaint(); };
     addAndMakeVisible (slider);
 
-    attache = std::make_unique<juce::SliderParameterAttachment> (*parametre, slider, arbre.undoManager);
+    attache = std::make_unique<juce::SliderParameterAttachment> (parametre, slider, arbre.undoManager);
 
     // Set after the attachment, which installs an unsnapped default of its own.
-    const auto& plage = parametre->getNormalisableRange();
+    const auto& plage = parametre.getNormalisableRange();
     const float defaut = plage.snapToLegalValue (
-        plage.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parametre->getDefaultValue())));
+        plage.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parametre.getDefaultValue())));
     slider.setDoubleClickReturnValue (true, static_cast<double> (defaut));
 
     setInterceptsMouseClicks (false, true);

@@ -18,7 +18,6 @@ public:
     /** Filled style (accent gradient) instead of the outlined one. */
     bool pleine = false;
 
-    const juce::String& getLibelle() const noexcept { return libelle; }
     bool estSurvolee() const noexcept { return survolee; }
 
     void paint (juce::Graphics&) override;

@@ -32,9 +32,7 @@ public:
     void definirActif (bool actif);
     bool estActif() const noexcept { return actif; }
 
-    float getBas() const noexcept { return bas; }
     float getHaut() const noexcept { return haut; }
-    int getPartieTiree() const noexcept { return partieTiree; }
     int getPartieSurvolee() const noexcept { return partieSurvolee; }
 
     /** Horizontal position of a frequency (clamped to 20 Hz..20 kHz) on the scale. */

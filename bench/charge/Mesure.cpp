@@ -5,6 +5,8 @@
 #include "EtatVst3.h"
 #include "FenetreHote.h"
 #include "LecteurTempsReel.h"
+#include "NomsEtat.h"
+#include "Parametres.h"
 #include "ReglagesHote.h"
 #include "Souris.h"
 #include "TempsFil.h"
@@ -45,7 +47,7 @@ namespace
         juce::MemoryBlock etat;
         plugin.getStateInformation (etat);
         const auto xml = hote::etatDuPlugin (etat);
-        return xml != nullptr ? xml->getStringAttribute ("formePerso") : juce::String();
+        return xml != nullptr ? xml->getStringAttribute (etat::proprieteForme) : juce::String();
     }
 
     bool installerForme (juce::AudioPluginInstance& plugin, juce::String& erreur)
@@ -58,7 +60,7 @@ namespace
             erreur = "état du plug-in illisible";
             return false;
         }
-        xml->setAttribute ("formePerso", juce::String (texteDePoints (points32())));
+        xml->setAttribute (etat::proprieteForme, juce::String (texteDePoints (points32())));
         const auto nouvel = hote::etatPourHote (*xml);
         plugin.setStateInformation (nouvel.getData(), static_cast<int> (nouvel.getSize()));
         if (texteForme (plugin) != juce::String (texteDePoints (points32())))
@@ -119,10 +121,10 @@ namespace
             const bool sidechain =
                 cas.scenario == Scenario::sidechainCoups || cas.scenario == Scenario::sidechainSansEntree;
             const bool perso = cas.scenario == Scenario::perso32 || cas.scenario == Scenario::perso32Glisser;
-            if (!regler (plugin, "mode", sidechain ? "1" : "0", erreur) ||
-                !regler (plugin, "quantite", "100", erreur))
+            if (!regler (plugin, ids::mode, sidechain ? "1" : "0", erreur) ||
+                !regler (plugin, ids::quantite, "100", erreur))
                 return false;
-            if (perso && (!regler (plugin, "forme", "6", erreur) || !installerForme (plugin, erreur)))
+            if (perso && (!regler (plugin, ids::forme, "6", erreur) || !installerForme (plugin, erreur)))
                 return false;
             return true;
         }

@@ -29,7 +29,7 @@ struct Banc
         editeur.setSize (largeur, hauteur);
         if (perso)
         {
-            regler ("forme", 6.0f);
+            regler (marelo::ids::forme, static_cast<float> (marelo::indexPerso));
             std::vector<marelo::PointForme> points;
             for (int i = 0; i < 32; ++i)
                 points.push_back (

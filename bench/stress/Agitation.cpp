@@ -2,6 +2,7 @@
 
 #include "EtatVst3.h"
 #include "Messages.h"
+#include "NomsEtat.h"
 #include "Parametres.h"
 #include "TexteForme.h"
 
@@ -109,7 +110,7 @@ void Agitation::changerForme()
     }
 
     const auto texte = texteDePoints (formeNumero (static_cast<int> (resultats.formes)));
-    xml->setAttribute ("formePerso", juce::String (texte));
+    xml->setAttribute (etat::proprieteForme, juce::String (texte));
     const auto nouvel = hote::etatPourHote (*xml);
     instance.setStateInformation (nouvel.getData(), static_cast<int> (nouvel.getSize()));
 

@@ -6,6 +6,7 @@
 #include "FilAudio.h"
 #include "Interposition.h"
 #include "Memoire.h"
+#include "NomsEtat.h"
 #include "Options.h"
 #include "Ports.h"
 #include "Rapport.h"
@@ -105,7 +106,165 @@ namespace
         juce::MemoryBlock etat;
         instance.getStateInformation (etat);
         const auto xml = hote::etatDuPlugin (etat);
-        return xml != nullptr && xml->getStringAttribute ("formePerso") == attendue;
+        return xml != nullptr && xml->getStringAttribute (etat::proprieteForme) == attendue;
+    }
+
+    /** Makes `nombre` prepared instances of the bundle's plug-in, noting the resident memory after
+        the first and after all; an error text when one cannot be made. */
+    juce::String chargerInstances (juce::VST3PluginFormat& format, const juce::File& bundle, int nombre,
+                                   Resultats& r, Instances& possedees,
+                                   std::vector<juce::AudioPluginInstance*>& instances)
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, bundle.getFullPathName());
+        if (types.isEmpty())
+            return "aucun plug-in dans " + bundle.getFullPathName();
+
+        juce::String erreur;
+        for (int i = 0; i < nombre; ++i)
+        {
+            auto instance =
+                format.createInstanceFromDescription (*types.getFirst(), taux, tailleBloc, erreur);
+            if (instance == nullptr || !preparer (*instance))
+                return "instance " + juce::String (i + 1) + " : " +
+                       (erreur.isEmpty() ? "buses refuses" : erreur);
+            instances.push_back (instance.get());
+            possedees.push_back (std::move (instance));
+            if (i == 0)
+                r.memoireUne = memoireResidente();
+        }
+        r.memoireToutes = memoireResidente();
+        return {};
+    }
+
+    /** Waits for the audio thread's calibration, then checks that what it did inside the module was
+        counted and told apart: the state is written by the plug-in's own code, through the
+        framework, and both must be seen or the report could not be trusted. An error text when not. */
+    juce::String verifierEtalonnage (const FilAudio& fil)
+    {
+        if (!attendreQue ([&] { return fil.etape() != FilAudio::Etape::etalonnage; }, 10000))
+            return "l'etalonnage du fil audio ne finit pas";
+
+        const auto sitesEtalonnage = lireSites (cheminModule());
+        std::uint64_t parProvenance[3] = {};
+        for (const auto& site : sitesEtalonnage)
+            if (site.sorte == Sorte::allocation)
+                parProvenance[static_cast<int> (site.provenance)] += site.nombre;
+        const auto verrousModule = totalDansModule (Sorte::verrou) + totalDansModule (Sorte::attente);
+        std::cout << "Etalonnage : allocations vues " << compte (Sorte::allocation, -1) << " hors instance, "
+                  << parProvenance[static_cast<int> (Provenance::plugin)] << " par le code du plug-in, "
+                  << parProvenance[static_cast<int> (Provenance::cadre)]
+                  << " par le cadre ; mutex vus dans le module " << verrousModule << std::endl;
+        if (compte (Sorte::allocation, -1) == 0 ||
+            parProvenance[static_cast<int> (Provenance::plugin)] == 0 || verrousModule == 0)
+        {
+            for (const auto& site : sitesEtalonnage)
+                std::cerr << nomSorte (site.sorte) << " " << site.nombre << " fois, "
+                          << nomProvenance (site.provenance)
+                          << (site.cadres.empty() ? std::string() : ", " + site.cadres.front()) << "\n";
+            return "le comptage ne voit pas, ou ne reconnait pas, les appels faits dans le module";
+        }
+        remettreAZero();
+        return {};
+    }
+
+    /** The measured run: the audio thread plays while the message thread stirs everything, then
+        what the message thread sent last is given time to arrive. */
+    void courir (FilAudio& fil, Agitation& agitation, solvane::reseau::Chef& chef,
+                 juce::AudioPluginInstance& premiere, Resultats& r)
+    {
+        std::cout << "Course : " << r.options.secondes << " s d'audio..." << std::endl;
+        r.memoireDebutCourse = memoireResidente();
+        const auto debut = Horloge::now();
+        agitation.commencer (debut);
+        fil.lancer();
+        while (fil.etape() != FilAudio::Etape::fini)
+        {
+            pomper (1);
+            agitation.avancer (Horloge::now());
+        }
+        r.duree = std::chrono::duration<double> (Horloge::now() - debut).count();
+        r.agitation = agitation.bilan();
+
+        // The names over the network, the shape in the state.
+        const int n = r.options.instances;
+        attendreQue ([&] { return pistesConnues (chef, agitation.dernieresPistes()) == n; }, 3000);
+        r.pistesConnues = pistesConnues (chef, agitation.dernieresPistes());
+        r.formeGardee = agitation.bilan().formes == 0 || formeGardee (premiere, agitation.derniereForme());
+
+        r.memoireFin = memoireResidente();
+        r.memoireMax = memoireResidenteMax();
+    }
+} // namespace
+
+namespace
+{
+    /** The audio thread's settings: real-time blocks of 64 at 48 kHz for the seconds asked. */
+    ReglagesFil reglagesFil (const OptionsStress& options)
+    {
+        ReglagesFil reglages;
+        reglages.taux = taux;
+        reglages.tailleBloc = tailleBloc;
+        reglages.periodes = static_cast<std::int64_t> (options.secondes * taux / tailleBloc);
+        reglages.tempsReel = options.tempsReel;
+        return reglages;
+    }
+
+    /** The whole run, from loading the module to the report; the program's exit code. */
+    int lancer (const OptionsStress& options)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+
+        const auto bundle = options.bundle != juce::File() ? options.bundle : juce::File (MARELO_VST3);
+        if (!bundle.exists())
+            return echec ("bundle introuvable : " + bundle.getFullPathName());
+
+        solvane::reseau::Chef chef;
+        if (!ecouter (chef))
+            return echec ("les six ports du chef sont pris (SOLVANE_PORT_ESSAI, --port)");
+
+        Resultats r;
+        r.options = options;
+        r.taux = taux;
+        r.tailleBloc = tailleBloc;
+        r.memoireAvant = memoireResidente();
+
+        juce::VST3PluginFormat format;
+        Instances possedees;
+        std::vector<juce::AudioPluginInstance*> instances;
+        auto erreur = chargerInstances (format, bundle, options.instances, r, possedees, instances);
+        if (erreur.isNotEmpty())
+            return echec (erreur);
+
+        const auto nomModule = bundle.getFileNameWithoutExtension() + ".so";
+        if (!reperesModule (nomModule.toRawUTF8()))
+            return echec ("module " + nomModule + " introuvable en memoire");
+
+        Cadences cadences;
+        cadences.automations = options.automations;
+        Agitation agitation (instances, chef, cadences);
+        agitation.renommerPistes();
+        std::cout << "Chef sur le port " << chef.getBoundPort() << " ; attente des " << options.instances
+                  << " membres..." << std::endl;
+        if (!attendreQue ([&]
+                          { return pistesConnues (chef, agitation.dernieresPistes()) == options.instances; },
+                          30000))
+            return echec ("les membres ne se sont pas tous annonces au chef");
+
+        const auto source = sourceDeLaSession();
+        FilAudio fil (instances, source, reglagesFil (options));
+        r.fileTempsReel = fil.demarrer();
+
+        erreur = verifierEtalonnage (fil);
+        if (erreur.isNotEmpty())
+            return echec (erreur);
+
+        courir (fil, agitation, chef, *instances.front(), r);
+        const int code = ecrireRapport (std::cout, r, fil);
+
+        for (auto* instance : instances)
+            instance->releaseResources();
+        return code;
     }
 } // namespace
 
@@ -129,119 +288,6 @@ int executer (const juce::StringArray& arguments)
     std::signal (SIGPIPE, SIG_IGN);
     prechauffer();
 
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    const auto bundle = options.bundle != juce::File() ? options.bundle : juce::File (MARELO_VST3);
-    if (!bundle.exists())
-        return echec ("bundle introuvable : " + bundle.getFullPathName());
-
-    solvane::reseau::Chef chef;
-    if (!ecouter (chef))
-        return echec ("les six ports du chef sont pris (SOLVANE_PORT_ESSAI, --port)");
-
-    Resultats r;
-    r.options = options;
-    r.taux = taux;
-    r.tailleBloc = tailleBloc;
-    r.memoireAvant = memoireResidente();
-
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
-    if (types.isEmpty())
-        return echec ("aucun plug-in dans " + bundle.getFullPathName());
-
-    Instances possedees;
-    std::vector<juce::AudioPluginInstance*> instances;
-    for (int i = 0; i < options.instances; ++i)
-    {
-        auto instance = format.createInstanceFromDescription (*types.getFirst(), taux, tailleBloc, erreur);
-        if (instance == nullptr || !preparer (*instance))
-            return echec ("instance " + juce::String (i + 1) + " : " +
-                          (erreur.isEmpty() ? "buses refuses" : erreur));
-        instances.push_back (instance.get());
-        possedees.push_back (std::move (instance));
-        if (i == 0)
-            r.memoireUne = memoireResidente();
-    }
-    r.memoireToutes = memoireResidente();
-
-    const auto nomModule = bundle.getFileNameWithoutExtension() + ".so";
-    if (!reperesModule (nomModule.toRawUTF8()))
-        return echec ("module " + nomModule + " introuvable en memoire");
-
-    Cadences cadences;
-    cadences.automations = options.automations;
-    Agitation agitation (instances, chef, cadences);
-    agitation.renommerPistes();
-    std::cout << "Chef sur le port " << chef.getBoundPort() << " ; attente des " << options.instances
-              << " membres..." << std::endl;
-    if (!attendreQue ([&] { return pistesConnues (chef, agitation.dernieresPistes()) == options.instances; },
-                      30000))
-        return echec ("les membres ne se sont pas tous annonces au chef");
-
-    const auto source = sourceDeLaSession();
-    ReglagesFil reglages;
-    reglages.taux = taux;
-    reglages.tailleBloc = tailleBloc;
-    reglages.periodes = static_cast<std::int64_t> (options.secondes * taux / tailleBloc);
-    reglages.tempsReel = options.tempsReel;
-
-    FilAudio fil (instances, source, reglages);
-    r.fileTempsReel = fil.demarrer();
-
-    // The calibration: what the thread did inside the module must have been counted.
-    if (!attendreQue ([&] { return fil.etape() != FilAudio::Etape::etalonnage; }, 10000))
-        return echec ("l'etalonnage du fil audio ne finit pas");
-    // The state is written by the plug-in's own code, through the framework: both must be seen and
-    // told apart, or the report could not be trusted.
-    const auto sitesEtalonnage = lireSites (cheminModule());
-    std::uint64_t parProvenance[3] = {};
-    for (const auto& site : sitesEtalonnage)
-        if (site.sorte == Sorte::allocation)
-            parProvenance[static_cast<int> (site.provenance)] += site.nombre;
-    const auto verrousModule = totalDansModule (Sorte::verrou) + totalDansModule (Sorte::attente);
-    std::cout << "Etalonnage : allocations vues " << compte (Sorte::allocation, -1) << " hors instance, "
-              << parProvenance[static_cast<int> (Provenance::plugin)] << " par le code du plug-in, "
-              << parProvenance[static_cast<int> (Provenance::cadre)]
-              << " par le cadre ; mutex vus dans le module " << verrousModule << std::endl;
-    if (compte (Sorte::allocation, -1) == 0 || parProvenance[static_cast<int> (Provenance::plugin)] == 0 ||
-        verrousModule == 0)
-    {
-        for (const auto& site : sitesEtalonnage)
-            std::cerr << nomSorte (site.sorte) << " " << site.nombre << " fois, "
-                      << nomProvenance (site.provenance)
-                      << (site.cadres.empty() ? std::string() : ", " + site.cadres.front()) << "\n";
-        return echec ("le comptage ne voit pas, ou ne reconnait pas, les appels faits dans le module");
-    }
-    remettreAZero();
-
-    std::cout << "Course : " << options.secondes << " s d'audio..." << std::endl;
-    r.memoireDebutCourse = memoireResidente();
-    const auto debut = Horloge::now();
-    agitation.commencer (debut);
-    fil.lancer();
-    while (fil.etape() != FilAudio::Etape::fini)
-    {
-        pomper (1);
-        agitation.avancer (Horloge::now());
-    }
-    r.duree = std::chrono::duration<double> (Horloge::now() - debut).count();
-    r.agitation = agitation.bilan();
-
-    // What the message thread sent last has to arrive: the names over the network, the shape in the state.
-    attendreQue ([&] { return pistesConnues (chef, agitation.dernieresPistes()) == options.instances; },
-                 3000);
-    r.pistesConnues = pistesConnues (chef, agitation.dernieresPistes());
-    r.formeGardee =
-        agitation.bilan().formes == 0 || formeGardee (*instances.front(), agitation.derniereForme());
-
-    r.memoireFin = memoireResidente();
-    r.memoireMax = memoireResidenteMax();
-    const int code = ecrireRapport (std::cout, r, fil);
-
-    for (auto* instance : instances)
-        instance->releaseResources();
-    return code;
+    return lancer (options);
 }
 } // namespace marelo::stress

@@ -1,18 +1,15 @@
 #include "Outils.h"
 
+#include "ErreursX11.h"
+
 namespace
 {
-#if JUCE_LINUX
-// JUCE 7.0.5 sets the WM_PROTOCOLS property on every new window without checking that the atom
-// exists. On an X server with no window manager (the CI's Xvfb) it does not, and Xlib's default
-// error handler ends the process. JUCE installs its own tolerant handler only in standalone
-// applications, so the test program presents itself as one before the window system starts.
-[[maybe_unused]] const bool commeUneApplication = []
+// Before anything opens the display: windows are opened by the tests.
+[[maybe_unused]] const bool erreursX11Toleres = []
 {
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    marelo::fenetre::tolererErreursX11();
     return true;
 }();
-#endif
 } // namespace
 
 namespace essais

@@ -16,12 +16,8 @@ MareloProcessor& processeur()
 {
     static MareloProcessor* p = []
     {
-    // Far from the ports a user's leader listens on, in case a pass starts before the stop.
-#if JUCE_WINDOWS
-        _putenv_s ("SOLVANE_PORT_ESSAI", "29100");
-#else
+        // Far from the ports a user's leader listens on, in case a pass starts before the stop.
         setenv ("SOLVANE_PORT_ESSAI", "29100", 1);
-#endif
         initialiserJuce();
 
         auto* nouveau = new MareloProcessor();

@@ -38,11 +38,7 @@ inline int portsDuTest()
                     trouve = rang;
 
         const auto texte = juce::String (MARELO_PORTS_ESSAI + 8 * trouve);
-#if JUCE_WINDOWS
-        _putenv_s ("SOLVANE_PORT_ESSAI", texte.toRawUTF8());
-#else
         setenv ("SOLVANE_PORT_ESSAI", texte.toRawUTF8(), 1);
-#endif
     }
     return solvane::reseau::portDeBase();
 }

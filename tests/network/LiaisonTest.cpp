@@ -5,9 +5,7 @@
 
 #include <csignal>
 
-#if !JUCE_WINDOWS
 #include <sys/socket.h>
-#endif
 
 using namespace solvane::reseau;
 
@@ -131,7 +129,6 @@ TEST_F (LiaisonReelle, DemiTrameSuivieDeFermeture)
     EXPECT_TRUE (liaison.recus.empty());
 }
 
-#if !JUCE_WINDOWS
 TEST_F (LiaisonReelle, EnvoiRateTermineLaLiaisonSansSIGPIPE)
 {
     // Shutting our own sending side makes the next send fail with EPIPE, which raises SIGPIPE unless
@@ -148,7 +145,6 @@ TEST_F (LiaisonReelle, EnvoiRateTermineLaLiaisonSansSIGPIPE)
     EXPECT_EQ (liaison.perdues, 1);
     EXPECT_TRUE (pair.fermePar());
 }
-#endif
 
 TEST_F (LiaisonReelle, PairQuiNeLitPlusFaitEchouerLEnvoiEnTempsBorne)
 {

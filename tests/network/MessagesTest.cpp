@@ -274,6 +274,9 @@ TEST (Json, ChargesIllisiblesDonnentUnTypeVide)
         // A double quote inside a single-quoted string must not hide the brackets that follow it.
         { "['\"', " + profond, "imbrication apres une apostrophe" },
         { std::string (utf8Invalide, sizeof (utf8Invalide)), "UTF-8 invalide" },
+        // Well-formed for the framework's own check, which would read the first as "piste ".
+        { "{\"type\": \"piste\xc0\xa0\"}", "espace en forme trop longue" },
+        { "{\"type\": \"piste\xed\xa0\x80\"}", "moitie de paire de substitution" },
     };
 
     for (const auto& [charge, nom] : cas)

@@ -73,6 +73,9 @@ TEST_F (Lecture, LoadsOnlyWholeValidText)
         // Would read as a point list if the stray byte were taken for a Latin-1 letter.
         { "not UTF-8", "0 0 0;10000 10000 0\xe9", std::nullopt },
         { "zero byte", std::string ("0 0 0;10000 10000 0\0x", 21), std::nullopt },
+        // Would read as a trailing space if the overlong form were decoded.
+        { "overlong UTF-8", "0 0 0;10000 10000 0\xc0\xa0", std::nullopt },
+        { "UTF-8 surrogate", "0 0 0;10000 10000 0\xed\xa0\x80", std::nullopt },
         { "exactly the size limit", "0 0 0;10000 10000 0" + std::string (tailleMax - 19, ' '), rampe },
         { "over the size limit", "0 0 0;10000 10000 0" + std::string (tailleMax - 18, ' '), std::nullopt },
     };

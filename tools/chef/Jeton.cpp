@@ -2,13 +2,7 @@
 
 #include <stdexcept>
 
-#if defined(_WIN32)
-#include <bcrypt.h>
-#include <windows.h>
-#pragma comment(lib, "bcrypt.lib")
-#else
 #include <unistd.h>
-#endif
 
 namespace marelo::chef
 {
@@ -16,13 +10,8 @@ namespace
 {
     bool octetsAleatoires (unsigned char* octets, std::size_t nombre)
     {
-#if defined(_WIN32)
-        return BCryptGenRandom (nullptr, octets, static_cast<ULONG> (nombre),
-                                BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
-#else
         // The kernel's generator (glibc, the BSDs and macOS all have it); at most 256 bytes a call.
         return getentropy (octets, nombre) == 0;
-#endif
     }
 } // namespace
 

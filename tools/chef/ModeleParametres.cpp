@@ -1,5 +1,6 @@
 #include "ModeleParametres.h"
 
+#include "NomsEtat.h"
 #include "Parametres.h"
 
 #include <map>
@@ -13,7 +14,7 @@ namespace
     struct Modele final : juce::AudioProcessor
     {
         Modele()
-            : arbre (*this, nullptr, "MARELO", creerDisposition())
+            : arbre (*this, nullptr, etat::balise, creerDisposition())
         {
         }
 

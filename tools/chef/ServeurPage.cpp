@@ -7,9 +7,7 @@
 #include <httplib.h>
 #include <juce_events/juce_events.h>
 
-#if !defined(_WIN32)
 #include <sys/socket.h>
-#endif
 
 namespace marelo::chef
 {
@@ -191,12 +189,7 @@ void ServeurPage::configurer (httplib::Server& serveur)
         [] (socket_t s)
         {
             int oui = 1;
-#if defined(_WIN32)
-            setsockopt (s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*> (&oui),
-                        sizeof (oui));
-#else
             setsockopt (s, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof (oui));
-#endif
         });
 
     serveur.set_default_headers ({

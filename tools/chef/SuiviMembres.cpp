@@ -1,11 +1,13 @@
 #include "SuiviMembres.h"
 
+#include "Cles.h"
 #include "Json.h"
 #include "ModeleParametres.h"
 
 namespace marelo::chef
 {
 using solvane::reseau::InfoMembre;
+namespace cles = solvane::reseau::cles;
 
 namespace
 {
@@ -15,13 +17,13 @@ namespace
         using solvane::reseau::lireTexte;
 
         auto* o = new juce::DynamicObject();
-        const auto id = lireTexte (annonce, "id");
+        const auto id = lireTexte (annonce, cles::id);
         o->setProperty ("id", id);
-        o->setProperty ("nom", lireTexte (annonce, "nom"));
-        o->setProperty ("valeur", lireNombre (annonce, "valeur"));
-        o->setProperty ("brut", lireNombre (annonce, "brut"));
-        o->setProperty ("texte", lireTexte (annonce, "texte"));
-        const auto pas = lireNombre (annonce, "pas");
+        o->setProperty ("nom", lireTexte (annonce, cles::nom));
+        o->setProperty ("valeur", lireNombre (annonce, cles::valeur));
+        o->setProperty ("brut", lireNombre (annonce, cles::brut));
+        o->setProperty ("texte", lireTexte (annonce, cles::texte));
+        const auto pas = lireNombre (annonce, cles::pas);
         o->setProperty ("pas", pas);
 
         // Kinds and choice names come from the plug-in's own layout; a list that does not match it

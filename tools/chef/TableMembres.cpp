@@ -1,5 +1,6 @@
 #include "TableMembres.h"
 
+#include "Cles.h"
 #include "Json.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@ namespace marelo::chef
 using solvane::reseau::Chef;
 using solvane::reseau::InfoMembre;
 using Table = std::map<Chef::Client*, InfoMembre>;
+namespace cles = solvane::reseau::cles;
 
 namespace
 {
@@ -53,8 +55,8 @@ juce::String texteTable (const Table& membres)
 
         if (const auto* liste = info->parametres.getArray())
             for (const auto& p : *liste)
-                texte << " " << imprimable (solvane::reseau::lireTexte (p, "id")) << "="
-                      << imprimable (solvane::reseau::lireTexte (p, "texte"));
+                texte << " " << imprimable (solvane::reseau::lireTexte (p, cles::id)) << "="
+                      << imprimable (solvane::reseau::lireTexte (p, cles::texte));
         texte << "\n";
     }
     return texte;
@@ -116,7 +118,7 @@ bool connaitParametre (const InfoMembre& membre, const juce::String& id)
 {
     if (const auto* liste = membre.parametres.getArray())
         for (const auto& p : *liste)
-            if (solvane::reseau::lireTexte (p, "id") == id)
+            if (solvane::reseau::lireTexte (p, cles::id) == id)
                 return true;
     return false;
 }

@@ -1,14 +1,12 @@
 #include "ErreursX11.h"
 
-#include <juce_core/juce_core.h>
-
-#if JUCE_LINUX
+#if defined(__linux__)
 #include <X11/Xlib.h>
 #endif
 
 namespace marelo::fenetre
 {
-#if JUCE_LINUX
+#if defined(__linux__)
 namespace
 {
     int ignorer (Display*, XErrorEvent*)

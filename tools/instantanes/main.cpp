@@ -6,7 +6,9 @@
 #include "Interrupteur.h"
 #include "Look.h"
 #include "MareloProcessor.h"
+#include "Mesures.h"
 #include "PanneauNom.h"
+#include "Parametres.h"
 #include "Pilule.h"
 #include "Planche.h"
 #include "Segments.h"
@@ -16,6 +18,8 @@
 
 namespace
 {
+namespace ids = marelo::ids;
+
 void regler (MareloProcessor& processeur, const char* id, float valeur)
 {
     auto* p = processeur.getArbre().getParameter (id);
@@ -25,15 +29,15 @@ void regler (MareloProcessor& processeur, const char* id, float valeur)
 void boutons (Planche& planche, MareloProcessor& processeur)
 {
     auto& arbre = processeur.getArbre();
-    MareloEditor::Bouton quantite (arbre, "quantite", juce::String::fromUTF8 ("Quantité"),
+    MareloEditor::Bouton quantite (arbre, ids::quantite, juce::String::fromUTF8 ("Quantité"),
                                    "la profondeur du creux", " %");
     quantite.setSize (137, 140);
     planche.photographier (quantite, "bouton-quantite-repos");
-    regler (processeur, "quantite", 0.0f);
+    regler (processeur, ids::quantite, 0.0f);
     planche.photographier (quantite, "bouton-quantite-minimum");
-    regler (processeur, "quantite", 100.0f);
+    regler (processeur, ids::quantite, 100.0f);
 
-    MareloEditor::Bouton seuil (arbre, "seuil", "Seuil", "plus bas = plus sensible", " dB");
+    MareloEditor::Bouton seuil (arbre, ids::seuil, "Seuil", "plus bas = plus sensible", " dB");
     seuil.setSize (137, 140);
     planche.photographier (seuil, "bouton-seuil-repos");
     seuil.definirActif (false);
@@ -46,7 +50,8 @@ void pilules (Planche& planche)
     {
         MareloEditor::Pilule pilule (pleine ? "Enregistrer" : "Mes formes");
         pilule.pleine = pleine;
-        pilule.setSize (pleine ? 130 : 116, pleine ? 34 : 24);
+        pilule.setSize (pleine ? 130 : marelo::mesures::largeurMesFormes,
+                        pleine ? 34 : marelo::mesures::hauteurMesFormes);
         const juce::String nom = pleine ? "pilule-pleine" : "pilule-contour";
         planche.photographier (pilule, nom + "-repos");
         Planche::survoler (pilule, { 10, 10 });
@@ -56,14 +61,14 @@ void pilules (Planche& planche)
 
 void interrupteur (Planche& planche, MareloProcessor& processeur)
 {
-    MareloEditor::Interrupteur inter (*processeur.getArbre().getParameter ("ternaire"), "Ternaire");
+    MareloEditor::Interrupteur inter (*processeur.getArbre().getParameter (ids::ternaire), "Ternaire");
     inter.setSize (116, 28);
     planche.photographier (inter, "interrupteur-eteint");
     Planche::survoler (inter, { 20, 10 });
     planche.photographier (inter, "interrupteur-eteint-survol");
-    regler (processeur, "ternaire", 1.0f);
+    regler (processeur, ids::ternaire, 1.0f);
     planche.photographier (inter, "interrupteur-allume");
-    regler (processeur, "ternaire", 0.0f);
+    regler (processeur, ids::ternaire, 0.0f);
 }
 
 void segments (Planche& planche, MareloProcessor& processeur)
@@ -74,10 +79,12 @@ void segments (Planche& planche, MareloProcessor& processeur)
         juce::StringArray libelles;
         int largeur;
     };
-    const Selecteur selecteurs[] = { { "mode", { "Tempo", "Sidechain" }, 200 },
-                                     { "vitesse", { "1/1", "1/2", "1/4", "1/8", "1/16" }, 243 },
-                                     { "bande", { "Tout le son", "Une bande" }, 206 },
-                                     { "ecoute", { "Kick", "Autre" }, 143 } };
+    const Selecteur selecteurs[] = {
+        { ids::mode, { "Tempo", "Sidechain" }, marelo::mesures::largeurMode },
+        { ids::vitesse, marelo::choixVitesse(), 243 },
+        { ids::bande, { "Tout le son", "Une bande" }, marelo::mesures::largeurBande },
+        { ids::ecoute, { "Kick", "Autre" }, 143 }
+    };
 
     for (const auto& s : selecteurs)
     {
@@ -94,33 +101,33 @@ void segments (Planche& planche, MareloProcessor& processeur)
 
 void formes (Planche& planche, MareloProcessor& processeur)
 {
-    MareloEditor::Formes choix (*processeur.getArbre().getParameter ("forme"));
+    MareloEditor::Formes choix (*processeur.getArbre().getParameter (ids::forme));
     choix.fournisseurForme = [] { return marelo::FormePerso{ marelo::pointsToutFaits (3) }; };
     choix.setSize (688, 56);
     planche.photographier (choix, "formes-repos");
     Planche::survoler (choix, { 250, 20 });
     planche.photographier (choix, "formes-survol");
     Planche::quitter (choix);
-    regler (processeur, "forme", 6.0f);
+    regler (processeur, ids::forme, 6.0f);
     planche.photographier (choix, "formes-perso");
-    regler (processeur, "forme", 0.0f);
+    regler (processeur, ids::forme, 0.0f);
 }
 
 void zone (Planche& planche, MareloProcessor& processeur)
 {
     auto& arbre = processeur.getArbre();
-    MareloEditor::Zone z (*arbre.getParameter ("bas"), *arbre.getParameter ("haut"));
+    MareloEditor::Zone z (*arbre.getParameter (ids::bas), *arbre.getParameter (ids::haut));
     z.setSize (470, 44);
     planche.photographier (z, "zone-inactive");
     z.definirActif (true);
     planche.photographier (z, "zone-active");
-    regler (processeur, "bas", 200.0f);
-    regler (processeur, "haut", 2000.0f);
+    regler (processeur, ids::bas, 200.0f);
+    regler (processeur, ids::haut, 2000.0f);
     planche.photographier (z, "zone-bande");
     Planche::survoler (z, { juce::roundToInt (z.xDeFrequence (2000.0)), 15 });
     planche.photographier (z, "zone-bord-survol");
-    regler (processeur, "bas", 20.0f);
-    regler (processeur, "haut", 150.0f);
+    regler (processeur, ids::bas, 20.0f);
+    regler (processeur, ids::haut, 150.0f);
 }
 
 void panneau (Planche& planche, MareloEditor::Look& look)

@@ -1,5 +1,6 @@
 #include "Etat.h"
 
+#include "NomsEtat.h"
 #include "Texte.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,7 +26,7 @@ bool lireEtat (const juce::File& fichier, juce::MemoryBlock& etat, juce::String&
         return true;
     }
 
-    if (xml != nullptr && xml->getTagName().equalsIgnoreCase ("MARELO"))
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (marelo::etat::balise))
     {
         // The layout JUCE's VST3 hosting reads back: the component's state in base 64.
         juce::XmlElement hote ("VST3PluginState");

@@ -4,6 +4,7 @@
 #include "Demo.h"
 #include "Etat.h"
 #include "Fichiers.h"
+#include "Parametres.h"
 #include "ReglagesHote.h"
 #include "Rendu.h"
 #include "Texte.h"
@@ -165,7 +166,7 @@ namespace
         for (const auto& [nom, mode] : modes)
         {
             auto options = o;
-            options.reglages.emplace_back ("mode", mode);
+            options.reglages.emplace_back (ids::mode, mode);
             int code = succes;
             auto plugin = preparerPlugin (options, taux, nullptr, erreur, code);
             if (plugin == nullptr)

@@ -1,5 +1,7 @@
 #include "Fond.h"
 
+#include "CouleursMarque.h"
+
 #include <cmath>
 
 namespace marelo::outils
@@ -57,9 +59,9 @@ namespace
 
         const auto degrade = [] (float opacite)
         {
-            return juce::ColourGradient (juce::Colour (0xFFA78BFA).withAlpha (opacite), 0.0f, 0.0f,
-                                         juce::Colour (0xFFE879F9).withAlpha (opacite), (float) largeur, 0.0f,
-                                         false);
+            return juce::ColourGradient (juce::Colour (marque::violet).withAlpha (opacite), 0.0f, 0.0f,
+                                         juce::Colour (marque::rose).withAlpha (opacite), (float) largeur,
+                                         0.0f, false);
         };
 
         for (const auto& r : rangees)
