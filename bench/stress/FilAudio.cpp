@@ -55,7 +55,10 @@ FilAudio::FilAudio (std::vector<juce::AudioPluginInstance*> liste, const juce::A
 {
     for (auto* instance : instances)
     {
-        tampons.emplace_back (3, reglages.tailleBloc);
+        // Main pair and side-chain: three channels, or four where the side-chain is stereo only.
+        tampons.emplace_back (
+            juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
+            reglages.tailleBloc);
         instance->setPlayHead (&tete);
     }
     midi.ensureSize (256);
@@ -144,8 +147,8 @@ void FilAudio::jouer()
         for (std::size_t i = 0; i < instances.size(); ++i)
         {
             auto& tampon = tampons[i];
-            for (int c = 0; c < 3; ++c)
-                tampon.copyFrom (c, 0, source, c, lecture, n);
+            for (int c = 0; c < tampon.getNumChannels(); ++c)
+                tampon.copyFrom (c, 0, source, juce::jmin (c, source.getNumChannels() - 1), lecture, n);
             midi.clear();
 
             prendreTempsDuCompteur();

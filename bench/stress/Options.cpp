@@ -123,7 +123,7 @@ juce::String texteAide()
            "  --au-plus-vite   sans attendre l'heure de chaque periode (debit brut, sans echeance)\n"
            "  --hors-cadre     juger le code du plug-in seul (le cadre JUCE reste dans le rapport)\n"
            "  --temps-non-juge montrer les temps de bloc sans les juger (machine partagee ou chargee)\n"
-           "  --bundle CHEMIN  le module VST3 (par defaut celui construit avec le programme)\n"
+           "  --bundle CHEMIN  le module VST3 ou LV2 (par defaut le VST3 construit avec le programme)\n"
            "  --port N         premier des six ports du chef, quand SOLVANE_PORT_ESSAI n'est pas donne\n"
            "                   (26000)\n"
            "  --piles N        cadres de pile montres par site (12)\n"

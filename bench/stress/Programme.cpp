@@ -1,6 +1,7 @@
 #include "Programme.h"
 
 #include "Agitation.h"
+#include "ChargeurVst3.h"
 #include "Demo.h"
 #include "EtatVst3.h"
 #include "FilAudio.h"
@@ -67,13 +68,18 @@ namespace
             return false;
         disposition.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
         disposition.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+        // A mono side-chain, or a stereo one where the format fixes it (LV2).
         disposition.inputBuses.getReference (1) = juce::AudioChannelSet::mono();
         if (!instance.setBusesLayout (disposition))
-            return false;
+        {
+            disposition.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+            if (!instance.setBusesLayout (disposition))
+                return false;
+        }
 
         instance.setNonRealtime (false);
         instance.prepareToPlay (taux, tailleBloc);
-        return instance.getTotalNumInputChannels() == 3;
+        return instance.getTotalNumInputChannels() >= 3;
     }
 
     /** A chord on the main bus and a kick on every beat on the side-chain, two bars at 120 BPM. */
@@ -109,22 +115,25 @@ namespace
         return xml != nullptr && xml->getStringAttribute (etat::proprieteForme) == attendue;
     }
 
-    /** Makes `nombre` prepared instances of the bundle's plug-in, noting the resident memory after
-        the first and after all; an error text when one cannot be made. */
-    juce::String chargerInstances (juce::VST3PluginFormat& format, const juce::File& bundle, int nombre,
-                                   Resultats& r, Instances& possedees,
+    /** The file name of the bundle's shared library: a VST3 bundle's is named after the bundle, an LV2
+        bundle's is the one its folder holds. */
+    juce::String nomDuModule (const juce::File& bundle)
+    {
+        if (!bundle.hasFileExtension ("lv2"))
+            return bundle.getFileNameWithoutExtension() + ".so";
+        const auto modules = bundle.findChildFiles (juce::File::findFiles, false, "*.so");
+        return modules.isEmpty() ? juce::String() : modules.getFirst().getFileName();
+    }
+
+    /** Makes `nombre` prepared instances of the bundle's plug-in (VST3 or LV2), noting the resident memory
+       after the first and after all; an error text when one cannot be made. */
+    juce::String chargerInstances (const juce::File& bundle, int nombre, Resultats& r, Instances& possedees,
                                    std::vector<juce::AudioPluginInstance*>& instances)
     {
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundle.getFullPathName());
-        if (types.isEmpty())
-            return "aucun plug-in dans " + bundle.getFullPathName();
-
         juce::String erreur;
         for (int i = 0; i < nombre; ++i)
         {
-            auto instance =
-                format.createInstanceFromDescription (*types.getFirst(), taux, tailleBloc, erreur);
+            auto instance = hote::chargerPlugin (bundle, taux, tailleBloc, erreur);
             if (instance == nullptr || !preparer (*instance))
                 return "instance " + juce::String (i + 1) + " : " +
                        (erreur.isEmpty() ? "buses refuses" : erreur);
@@ -188,7 +197,8 @@ namespace
 
         // The names over the network, the shape in the state.
         const int n = r.options.instances;
-        attendreQue ([&] { return pistesConnues (chef, agitation.dernieresPistes()) == n; }, 3000);
+        if (r.nomsDePistes)
+            attendreQue ([&] { return pistesConnues (chef, agitation.dernieresPistes()) == n; }, 3000);
         r.pistesConnues = pistesConnues (chef, agitation.dernieresPistes());
         r.formeGardee = agitation.bilan().formes == 0 || formeGardee (premiere, agitation.derniereForme());
 
@@ -229,14 +239,13 @@ namespace
         r.tailleBloc = tailleBloc;
         r.memoireAvant = memoireResidente();
 
-        juce::VST3PluginFormat format;
         Instances possedees;
         std::vector<juce::AudioPluginInstance*> instances;
-        auto erreur = chargerInstances (format, bundle, options.instances, r, possedees, instances);
+        auto erreur = chargerInstances (bundle, options.instances, r, possedees, instances);
         if (erreur.isNotEmpty())
             return echec (erreur);
 
-        const auto nomModule = bundle.getFileNameWithoutExtension() + ".so";
+        const auto nomModule = nomDuModule (bundle);
         if (!reperesModule (nomModule.toRawUTF8()))
             return echec ("module " + nomModule + " introuvable en memoire");
 
@@ -246,9 +255,13 @@ namespace
         agitation.renommerPistes();
         std::cout << "Chef sur le port " << chef.getBoundPort() << " ; attente des " << options.instances
                   << " membres..." << std::endl;
-        if (!attendreQue ([&]
-                          { return pistesConnues (chef, agitation.dernieresPistes()) == options.instances; },
-                          30000))
+        r.nomsDePistes = !bundle.hasFileExtension ("lv2");
+        const auto tousAnnonces = [&]
+        {
+            return r.nomsDePistes ? pistesConnues (chef, agitation.dernieresPistes()) == options.instances
+                                  : static_cast<int> (chef.getMembres().size()) == options.instances;
+        };
+        if (!attendreQue (tousAnnonces, 30000))
             return echec ("les membres ne se sont pas tous annonces au chef");
 
         const auto source = sourceDeLaSession();

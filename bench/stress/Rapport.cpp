@@ -195,14 +195,18 @@ namespace
             else
                 ligneCible (s, static_cast<double> (pire.ns) < limite, t.str());
         }
-        ligneCible (s, r.pistesConnues == n,
-                    "le chef connait le dernier nom de chaque piste (" + std::to_string (r.pistesConnues) +
-                        " sur " + std::to_string (n) + ")");
+        const bool pistesAtteintes = !r.nomsDePistes || r.pistesConnues == n;
+        if (r.nomsDePistes)
+            ligneCible (s, pistesAtteintes,
+                        "le chef connait le dernier nom de chaque piste (" +
+                            std::to_string (r.pistesConnues) + " sur " + std::to_string (n) + ")");
+        else
+            s << "  [non juge] le nom des pistes : l'hote ne le transmet pas dans ce format\n";
         ligneCible (s, r.formeGardee, "la premiere instance garde la derniere forme envoyee");
 
         const bool cadreJuge = !r.options.horsCadre;
         return tas (plugin) == 0 && plugin[3] == 0 && (!cadreJuge || (tas (cadre) == 0 && cadre[3] == 0)) &&
-               (r.options.tempsNonJuge || static_cast<double> (pire.ns) < limite) && r.pistesConnues == n &&
+               (r.options.tempsNonJuge || static_cast<double> (pire.ns) < limite) && pistesAtteintes &&
                r.formeGardee;
     }
 } // namespace

@@ -26,6 +26,8 @@ struct Resultats
     Agitation::Bilan agitation;
     /** Members whose last track name reached the leader. */
     int pistesConnues = 0;
+    /** The format hands the host's track names to the plug-in (JUCE's LV2 hosting does not). */
+    bool nomsDePistes = true;
     /** The first instance's state holds the last drawn shape sent. */
     bool formeGardee = false;
 };
