@@ -2,7 +2,7 @@
 
 #include "ChargeurVst3.h"
 #include "ErreursX11.h"
-#include "EtatVst3.h"
+#include "EtatHote.h"
 #include "FenetreHote.h"
 #include "LecteurTempsReel.h"
 #include "NomsEtat.h"
@@ -61,7 +61,7 @@ namespace
             return false;
         }
         xml->setAttribute (etat::proprieteForme, juce::String (texteDePoints (points32())));
-        const auto nouvel = hote::etatPourHote (*xml);
+        const auto nouvel = hote::etatPourHote (etat, *xml);
         plugin.setStateInformation (nouvel.getData(), static_cast<int> (nouvel.getSize()));
         if (texteForme (plugin) != juce::String (texteDePoints (points32())))
         {

@@ -1,6 +1,6 @@
 #include "Agitation.h"
 
-#include "EtatVst3.h"
+#include "EtatHote.h"
 #include "Messages.h"
 #include "NomsEtat.h"
 #include "Parametres.h"
@@ -111,7 +111,7 @@ void Agitation::changerForme()
 
     const auto texte = texteDePoints (formeNumero (static_cast<int> (resultats.formes)));
     xml->setAttribute (etat::proprieteForme, juce::String (texte));
-    const auto nouvel = hote::etatPourHote (*xml);
+    const auto nouvel = hote::etatPourHote (etat, *xml);
     instance.setStateInformation (nouvel.getData(), static_cast<int> (nouvel.getSize()));
 
     if (const auto nettoyes = pointsDeTexte (texte))

@@ -3,7 +3,7 @@
 #include "Agitation.h"
 #include "ChargeurVst3.h"
 #include "Demo.h"
-#include "EtatVst3.h"
+#include "EtatHote.h"
 #include "FilAudio.h"
 #include "Interposition.h"
 #include "Memoire.h"

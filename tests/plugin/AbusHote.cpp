@@ -1,7 +1,7 @@
 #include "AbusHote.h"
 
 #include "ChargeurVst3.h"
-#include "EtatVst3.h"
+#include "EtatHote.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +200,7 @@ std::vector<juce::MemoryBlock> etatsAvecFormes (juce::AudioPluginInstance& plugi
         if (xml != nullptr)
         {
             xml->setAttribute ("formePerso", texte);
-            etats.push_back (hote::etatPourHote (*xml));
+            etats.push_back (hote::etatPourHote (actuel, *xml));
         }
     }
     return etats;

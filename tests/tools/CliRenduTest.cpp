@@ -229,3 +229,37 @@ TEST_F (CliRendu, Lv2CommeVst3)
         EXPECT_GT (ecart, 0.05f);
     }
 }
+
+// A state saved by one format's instance restores the same sound in the other's, both ways.
+TEST_F (CliRendu, EtatsDUnFormatALAutre)
+{
+    const auto f = [this] (const char* nom) { return dossier.getChildFile (nom).getFullPathName(); };
+    const auto rendre = [&] (const char* bundle, const char* sortie, juce::StringArray plus)
+    {
+        juce::StringArray arguments{
+            entree().getFullPathName(), f (sortie), "--flottant", "--silencieux", "--plugin", bundle
+        };
+        arguments.addArray (plus);
+        return lancer (arguments);
+    };
+
+    ASSERT_EQ (rendre (MARELO_VST3, "vst3.wav",
+                       { "forme=Porte", "quantite=40", "vitesse=1/16", "--etat-sortie", f ("vst3.etat") }),
+               0)
+        << sortieTexte;
+    ASSERT_EQ (
+        rendre (MARELO_LV2, "lv2.wav", { "--etat-entree", f ("vst3.etat"), "--etat-sortie", f ("lv2.etat") }),
+        0)
+        << sortieTexte;
+    ASSERT_EQ (rendre (MARELO_VST3, "vst3-depuis-lv2.wav", { "--etat-entree", f ("lv2.etat") }), 0)
+        << sortieTexte;
+    ASSERT_EQ (rendre (MARELO_LV2, "lv2-depuis-lv2.wav", { "--etat-entree", f ("lv2.etat") }), 0)
+        << sortieTexte;
+
+    const juce::File reference (f ("vst3.wav"));
+    for (const char* autre : { "lv2.wav", "vst3-depuis-lv2.wav", "lv2-depuis-lv2.wav" })
+        EXPECT_TRUE (reference.hasIdenticalContentTo (juce::File (f (autre)))) << autre;
+    // The settings did carve something: the default would not be this sound.
+    ASSERT_EQ (rendre (MARELO_VST3, "defaut.wav", {}), 0) << sortieTexte;
+    EXPECT_FALSE (reference.hasIdenticalContentTo (juce::File (f ("defaut.wav"))));
+}

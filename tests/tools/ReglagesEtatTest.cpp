@@ -131,7 +131,7 @@ TEST_F (ReglagesEtat, FichiersEtat)
         ASSERT_TRUE (marelo::rendu::lireEtat (fichier, etat, erreur)) << erreur;
         auto autre = charger();
         ASSERT_NE (autre, nullptr);
-        autre->setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
+        marelo::rendu::appliquerEtat (*autre, etat);
         EXPECT_EQ (texteDe (*autre, "forme"), "Porte") << fichier.getFileName();
         EXPECT_EQ (texteDe (*autre, "quantite"), "37") << fichier.getFileName();
         EXPECT_EQ (texteDe (*autre, "bas"), "150 Hz") << fichier.getFileName();

@@ -1,13 +1,12 @@
 #include "Etat.h"
 
+#include "EtatHote.h"
 #include "NomsEtat.h"
 #include "Texte.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 namespace marelo::rendu
 {
-bool lireEtat (const juce::File& fichier, juce::MemoryBlock& etat, juce::String& erreur)
+bool lireEtat (const juce::File& fichier, juce::MemoryBlock& etatPlugin, juce::String& erreur)
 {
     const auto nom = fichier.getFullPathName();
     if (!fichier.existsAsFile())
@@ -17,26 +16,34 @@ bool lireEtat (const juce::File& fichier, juce::MemoryBlock& etat, juce::String&
     if (!fichier.loadFileAsData (donnees))
         return echec (erreur, fr ("fichier d'état illisible : ") + nom);
 
-    const auto xml =
+    const auto propre =
         juce::AudioProcessor::getXmlFromBinary (donnees.getData(), static_cast<int> (donnees.getSize()));
-    if (xml != nullptr && xml->hasTagName ("VST3PluginState") &&
-        xml->getChildByName ("IComponent") != nullptr)
+    if (propre != nullptr && propre->getTagName().equalsIgnoreCase (marelo::etat::balise))
     {
-        etat = donnees;
+        etatPlugin = donnees;
         return true;
     }
 
-    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (marelo::etat::balise))
+    if (const auto xml = hote::etatDuPlugin (donnees); xml != nullptr)
     {
-        // The layout JUCE's VST3 hosting reads back: the component's state in base 64.
-        juce::XmlElement hote ("VST3PluginState");
-        hote.createNewChildElement ("IComponent")->addTextElement (donnees.toBase64Encoding());
-        etat.reset();
-        juce::AudioProcessor::copyXmlToBinary (hote, etat);
+        etatPlugin.reset();
+        juce::AudioProcessor::copyXmlToBinary (*xml, etatPlugin);
         return true;
     }
 
     return echec (erreur,
                   fr ("fichier d'état non reconnu (ni écrit par --etat-sortie, ni état de Marelo) : ") + nom);
+}
+
+void appliquerEtat (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& etatPlugin)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (etatPlugin.getData(),
+                                                             static_cast<int> (etatPlugin.getSize()));
+    if (xml == nullptr)
+        return;
+    juce::MemoryBlock actuel;
+    plugin.getStateInformation (actuel);
+    const auto etat = hote::etatPourHote (actuel, *xml);
+    plugin.setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
 }
 } // namespace marelo::rendu

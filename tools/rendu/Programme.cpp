@@ -63,7 +63,7 @@ namespace
             return nullptr;
 
         if (etat != nullptr)
-            plugin->setStateInformation (etat->getData(), static_cast<int> (etat->getSize()));
+            appliquerEtat (*plugin, *etat);
 
         for (const auto& [id, valeur] : o.reglages)
         {
