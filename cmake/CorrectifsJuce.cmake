@@ -5,9 +5,10 @@
 # wrapper has to be read again before they are carried over or dropped.
 
 set(MARELO_JUCE_VERSION_CORRIGEE 7.0.5)
-# The VST3 and LV2 wrappers, the module whose header holds the VST3 buffer mapping, and the window
-# embedding that JUCE's LV2 hosting uses.
-set(MARELO_JUCE_MODULES_CORRIGES juce_audio_plugin_client juce_audio_processors juce_gui_extra)
+# The VST3 and LV2 wrappers, the module whose header holds the VST3 buffer mapping, the window
+# embedding that JUCE's LV2 hosting uses, and the windows' refresh.
+set(MARELO_JUCE_MODULES_CORRIGES juce_audio_plugin_client juce_audio_processors juce_gui_basics
+                                 juce_gui_extra)
 set(MARELO_JUCE_CORRECTIFS_DIR "${CMAKE_CURRENT_LIST_DIR}/juce-patches/${MARELO_JUCE_VERSION_CORRIGEE}")
 set(MARELO_JUCE_CORRIGE_DIR "${CMAKE_BINARY_DIR}/juce-${MARELO_JUCE_VERSION_CORRIGEE}-corrige")
 
@@ -128,4 +129,5 @@ function(marelo_juce_corriger_module module)
     set_target_properties(${module} PROPERTIES INTERFACE_SOURCES "${nouvelles}")
 endfunction()
 
+marelo_juce_corriger_module(juce_gui_basics)
 marelo_juce_corriger_module(juce_gui_extra)

@@ -29,7 +29,11 @@ void MareloEditor::timerCallback()
             suivi->verifier();
         appliquerEchelle();
     }
-    lireProcesseur();
+    // Painted in this same wake-up rather than at the window's next refresh: one wake of the
+    // host's message thread per tick instead of two.
+    if (!lireProcesseur().isEmpty())
+        if (auto* pair = getPeer())
+            pair->performAnyPendingRepaintsNow();
 }
 
 juce::RectangleList<int> MareloEditor::lireProcesseur()
