@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Marelo in Ardour 7, headless (ardour7-lua on Ardour's dummy audio backend): the VST3 on one track
+# and the LV2 on another, fed the same generated signal, with the same two parameters set through
+# Ardour; the two renders must be equal to within float rounding. The session is saved, the LV2
+# instance's saved state is given a drawn shape, and the session is opened again: the LV2 must come
+# back with its parameters and that shape (its new render differs, and its state saved again holds
+# both). Ardour runs in a scratch home of its own, so that neither the user's Ardour settings nor
+# installed bundles take part: it sees only the bundles given.
+#   usage: [MARELO_GARDER=1] essai-ardour.sh BUNDLE.vst3 BUNDLE.lv2
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 BUNDLE.vst3 BUNDLE.lv2" >&2
+    exit 2
+fi
+if ! command -v ardour7-lua >/dev/null; then
+    echo "skipped: ardour7-lua not found (Debian package ardour)"
+    exit 0
+fi
+ICI="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+VST3="$(cd "$1" && pwd)"
+LV2="$(cd "$2" && pwd)"
+# Bundles are searched by folder: each one must be alone in its own.
+for b in "$VST3" "$LV2"; do
+    if [ "$(ls "$(dirname "$b")" | wc -l)" -ne 1 ]; then
+        echo "$(dirname "$b") holds more than $(basename "$b")" >&2
+        exit 2
+    fi
+done
+
+TRAVAIL="$(mktemp -d "${TMPDIR:-/tmp}/marelo-ardour.XXXXXX")"
+# MARELO_GARDER=1 keeps the session, renders and Ardour's output for a look.
+if [ "${MARELO_GARDER:-0}" = 1 ]; then
+    echo "== scratch folder kept: $TRAVAIL"
+else
+    trap 'rm -rf "$TRAVAIL"' EXIT
+fi
+export HOME="$TRAVAIL/maison"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts" "$XDG_CONFIG_HOME/ardour7/export" "$TRAVAIL/rendus"
+cp "$ICI/source-essai.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
+cp "$ICI/flottant.format" "$ICI/flottant.preset" "$XDG_CONFIG_HOME/ardour7/export/"
+# The dummy backend is hidden from Ardour's list unless asked for.
+cat >"$XDG_CONFIG_HOME/ardour7/config" <<FIN
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="hide-dummy-backend" value="0"/>
+    <Option name="plugin-path-vst3" value="$(dirname "$VST3")"/>
+  </Config>
+</Ardour>
+FIN
+export LV2_PATH="$(dirname "$LV2")"
+# Debian's Ardour 7.3 mixes with AVX-512 routines that corrupt memory on some processors.
+export ARDOUR_FPU_FLAGS=15
+# The instances must not meet a leader running on this computer.
+export SOLVANE_PORT_ESSAI=$((52000 + $$ % 2000 * 6))
+export MARELO_SESSION="$TRAVAIL/session" MARELO_SORTIES="$TRAVAIL/rendus"
+
+# Ardour's session tool reads VST3 plug-ins from the cache its scanner writes.
+LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$VST3"
+
+ardour() {
+    local journal="$TRAVAIL/ardour-$1.txt"
+    if ! MARELO_PHASE="$1" timeout 100 ardour7-lua "$ICI/session.lua" >"$journal" 2>&1 \
+        || ! grep -q "^FIN $1" "$journal"; then
+        cat "$journal" >&2
+        echo "== Ardour failed ($1)" >&2
+        exit 1
+    fi
+    grep -E "^propriete" "$journal" || true
+}
+OUTIL=("python3" "$ICI/etat_et_rendus.py")
+R="$TRAVAIL/rendus"
+
+ardour creer
+# From the second cycle: Ardour restarts its plug-ins when an export starts, and the LV2 wrapper
+# does not clear the processor then (the VST3 one does), so the LV2's first cycle still holds the
+# end of the previous pass.
+"${OUTIL[@]}" comparer "$R/vst3.wav" "$R/lv2.wav" 1e-6 1024
+
+FORME="0 0 0;2000 0 5000;4000 8000 0;6000 3000 2500;10000 10000 0"
+"${OUTIL[@]}" dessiner "$MARELO_SESSION" "$FORME"
+ardour rouvrir
+# The drawn shape, now selected, changes the sound.
+"${OUTIL[@]}" differer "$R/lv2.wav" "$R/lv2-rouverte.wav" 0.01
+ETAT="$("${OUTIL[@]}" lire "$MARELO_SESSION")"
+echo "$ETAT"
+ATTENDU="quantite=50.0 vitesse=3.0 forme=6.0
+formePerso=$FORME"
+if [ "$ETAT" != "$ATTENDU" ]; then
+    echo "== the reopened LV2 instance saved another state; expected:" >&2
+    echo "$ATTENDU" >&2
+    exit 1
+fi
+echo "== Ardour: the VST3 and LV2 renders are equal, the LV2 came back with its parameters and shape"
