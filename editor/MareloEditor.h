@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BullesALaDemande.h"
 #include "Calque.h"
 #include "Fond.h"
 #include "FormePerso.h"
@@ -218,7 +219,7 @@ private:
     bool formeModifiee = false; ///< the drag under way has sent a change
 
     std::unique_ptr<Look> look;
-    juce::TooltipWindow bulles{ this, 500 };
+    BullesALaDemande bulles{ *this, 500 };
 
     Lectures lectures;
     juce::String texteStatut;
