@@ -4,7 +4,7 @@
 #include "ModuleLv2.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <lv2/atom/atom.h>
 
@@ -173,4 +173,107 @@ TEST_F (HoteLv2Module, PortsBranchesANull)
         EXPECT_EQ (hote.nonFinis, 0);
         EXPECT_GT (hote.crete, 0.3f) << "no sound once connected again";
     }
+}
+
+namespace
+{
+/** One value under one key, as a host keeps an LV2 plug-in's state. */
+struct Valeur
+{
+    uint32_t cle = 0, type = 0;
+    std::string octets;
+};
+
+LV2_State_Status garder (LV2_State_Handle poignee, uint32_t cle, const void* valeur, size_t taille,
+                         uint32_t type, uint32_t)
+{
+    static_cast<Valeur*> (poignee)->cle = cle;
+    static_cast<Valeur*> (poignee)->type = type;
+    static_cast<Valeur*> (poignee)->octets.assign (static_cast<const char*> (valeur), taille);
+    return LV2_STATE_SUCCESS;
+}
+
+const void* rendre (LV2_State_Handle poignee, uint32_t cle, size_t* taille, uint32_t* type,
+                    uint32_t* drapeaux)
+{
+    const auto& v = *static_cast<const Valeur*> (poignee);
+    if (cle != v.cle)
+        return nullptr;
+    *taille = v.octets.size();
+    *type = v.type;
+    *drapeaux = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+    return v.octets.data();
+}
+
+Valeur sauver (ModuleLv2& module)
+{
+    Valeur v;
+    const LV2_Feature* const aucune[] = { nullptr };
+    EXPECT_EQ (module.interfaceEtat()->save (module.poignee(), garder, &v, LV2_STATE_IS_POD, aucune),
+               LV2_STATE_SUCCESS);
+    return v;
+}
+
+std::string texteJuce (const juce::MemoryBlock& octets)
+{
+    return octets.toBase64Encoding().toStdString() + '\0';
+}
+} // namespace
+
+// What a host hands the state interface that the plug-in did not write, or not whole: it changes
+// nothing, and the plug-in goes on playing.
+TEST_F (HoteLv2Module, EtatIllisibleOuDeMauvaisType)
+{
+    ASSERT_NE (module.interfaceEtat(), nullptr);
+    module.activer();
+    hote.brancherTout();
+    hote.jouer ({ blocMax }, 4);
+    const auto avant = sauver (module);
+    ASSERT_NE (avant.cle, 0u);
+    const auto chaine = module.urid (LV2_ATOM__String);
+    ASSERT_EQ (avant.type, chaine);
+
+    // The plug-in's own state, from the JUCE base 64 text it keeps.
+    juce::MemoryBlock propre;
+    ASSERT_TRUE (propre.fromBase64Encoding (juce::String (avant.octets.c_str())));
+    juce::MemoryBlock auHasard (600);
+    juce::Random (7).fillBitsRandomly (auHasard.getData(), auHasard.getSize());
+
+    const std::pair<const char*, Valeur> cas[] = {
+        { "nothing under the key", { avant.cle + 1000, chaine, avant.octets } },
+        { "an integer", { avant.cle, module.urid (LV2_ATOM__Int), std::string (4, '\x07') } },
+        { "no bytes", { avant.cle, chaine, {} } },
+        { "text, not base 64", { avant.cle, chaine, std::string ("pas un etat") + '\0' } },
+        { "half the text, no final zero",
+          { avant.cle, chaine, avant.octets.substr (0, avant.octets.size() / 2) } },
+        { "random bytes", { avant.cle, chaine, texteJuce (auHasard) } },
+        { "half the plug-in's state",
+          { avant.cle, chaine, texteJuce (juce::MemoryBlock (propre.getData(), propre.getSize() / 2)) } },
+    };
+    for (const auto& [quoi, valeur] : cas)
+    {
+        SCOPED_TRACE (quoi);
+        const LV2_Feature* const aucune[] = { nullptr };
+        module.interfaceEtat()->restore (module.poignee(), rendre, const_cast<Valeur*> (&valeur), 0, aucune);
+        hote.jouer ({ blocMax, 100 }, 4);
+        EXPECT_EQ (hote.nonFinis, 0);
+        EXPECT_EQ (sauver (module).octets, avant.octets);
+    }
+
+    // The same key with a whole state of the plug-in's does reach it.
+    auto xml = juce::AudioProcessor::getXmlFromBinary (propre.getData(), static_cast<int> (propre.getSize()));
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute ("formePerso", "0 0 0;10000 10000 0");
+    juce::MemoryBlock autre;
+    juce::AudioProcessor::copyXmlToBinary (*xml, autre);
+    const Valeur entier{ avant.cle, chaine, texteJuce (autre) };
+    const LV2_Feature* const aucune[] = { nullptr };
+    EXPECT_EQ (
+        module.interfaceEtat()->restore (module.poignee(), rendre, const_cast<Valeur*> (&entier), 0, aucune),
+        LV2_STATE_SUCCESS);
+    juce::MemoryBlock apres;
+    ASSERT_TRUE (apres.fromBase64Encoding (juce::String (sauver (module).octets.c_str())));
+    xml = juce::AudioProcessor::getXmlFromBinary (apres.getData(), static_cast<int> (apres.getSize()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("formePerso"), "0 0 0;10000 10000 0");
 }
