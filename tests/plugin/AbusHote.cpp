@@ -26,11 +26,6 @@ bool estLv2 (const juce::AudioPluginInstance& plugin)
     return plugin.getPluginDescription().pluginFormatName == "LV2";
 }
 
-std::string nomDuFormat (const char* bundle)
-{
-    return juce::File (bundle).getFileExtension().substring (1).toStdString();
-}
-
 juce::AudioProcessorParameter& parametre (juce::AudioPluginInstance& plugin, const char* id)
 {
     auto* p = rendu::trouverParametre (plugin, id);

@@ -3,6 +3,8 @@
 // What the host-abuse tests share: the built bundle (VST3 or LV2) loaded as a host loads it, an audio
 // thread that plays blocks of any size, an automation thread, and the plug-in's own state inside the
 // host's.
+#include "FormatsHote.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -20,12 +22,6 @@ std::unique_ptr<juce::AudioPluginInstance> chargerBundle (const char* bundle);
 
 /** True when the instance was loaded from the LV2 bundle. */
 bool estLv2 (const juce::AudioPluginInstance& plugin);
-
-/** The built bundles the host tests run on, one format each. */
-inline const char* const bundles[] = { MARELO_VST3, MARELO_LV2 };
-
-/** A bundle's format as a test name: "vst3", "lv2". */
-std::string nomDuFormat (const char* bundle);
 
 /** The hosted parameter with this id (one of marelo::ids): the formats list them in different orders,
     an LV2 host after a bypass of its own. Fails the current test and throws when there is none. */

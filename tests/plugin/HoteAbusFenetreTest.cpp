@@ -86,5 +86,4 @@ TEST_P (AbusFenetre, EditorOpenedAndClosedWhileTheAudioPlays)
     pomperMessages (10);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, AbusFenetre, ::testing::ValuesIn (bundles),
-                          [] (const auto& cas) { return nomDuFormat (cas.param); });
+INSTANTIATE_TEST_SUITE_P (Formats, AbusFenetre, ::testing::ValuesIn (bundles), nomDuCas);

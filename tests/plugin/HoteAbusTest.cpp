@@ -57,11 +57,6 @@ protected:
 
     void TearDown() override { liberer(); }
 };
-
-std::string nomDuCas (const ::testing::TestParamInfo<const char*>& cas)
-{
-    return nomDuFormat (cas.param);
-}
 } // namespace
 
 TEST_P (AbusHote, EveryRateAndBlockSizeOneAfterAnother)
