@@ -1,11 +1,13 @@
 // Each built bundle (VST3 and LV2) under a rough host: every rate and block size, a new rate in the
 // middle of the stream, the side-chain switched between blocks, automation and state calls from other
-// threads while the audio plays.
+// threads while the audio plays, buffers with fewer channels than the buses.
 #include "AbusHote.h"
 #include "ChargeurVst3.h"
 #include "Parametres.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace marelo::essais;
 using marelo::hote::pomperMessages;
@@ -236,3 +238,29 @@ INSTANTIATE_TEST_SUITE_P (
                         ::testing::Range (0, static_cast<int> (std::size (dispositions)))),
     [] (const ::testing::TestParamInfo<CasDisposition>& cas)
     { return nomDuFormat (std::get<0> (cas.param)) + "_" + dispositions[std::get<1> (cas.param)].nom; });
+
+TEST_P (AbusHote, FewerChannelsInTheBufferThanOnTheBuses)
+{
+    // A host that hands fewer channels than the buses carry: the side-chain's, then the main input's
+    // second, then none. The missing channels reach the plug-in as null or missing buffers.
+    plugin->enableAllBuses();
+    reglerTexte (*plugin, ids::mode, "Sidechain");
+    changerDeTaux (48000.0, 512);
+    juce::MidiBuffer midi;
+    for (const int canaux : { 3, 2, 1, 0, 4 })
+    {
+        SCOPED_TRACE (::testing::Message() << canaux << " channels");
+        juce::AudioBuffer<float> tampon (canaux, 512);
+        juce::int64 nonFinis = 0;
+        for (int bloc = 0; bloc < 40; ++bloc)
+        {
+            for (int c = 0; c < canaux; ++c)
+                juce::FloatVectorOperations::fill (tampon.getWritePointer (c), c < 2 ? 0.5f : 0.9f, 512);
+            traiterBloc (*plugin, tampon, midi);
+            for (int c = 0; c < juce::jmin (canaux, 2); ++c)
+                for (int i = 0; i < 512; ++i)
+                    nonFinis += std::isfinite (tampon.getSample (c, i)) ? 0 : 1;
+        }
+        EXPECT_EQ (nonFinis, 0);
+    }
+}
