@@ -2,27 +2,46 @@
 
 #include "ChargeurVst3.h"
 #include "EtatHote.h"
+#include "Parametres.h"
+#include "ReglagesHote.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 
 namespace marelo::essais
 {
-std::unique_ptr<juce::AudioPluginInstance> chargerBundle()
+std::unique_ptr<juce::AudioPluginInstance> chargerBundle (const char* bundle)
 {
     juce::String erreur;
-    auto plugin = marelo::hote::chargerVst3 (juce::File (MARELO_VST3), 48000.0, 512, erreur);
+    auto plugin = marelo::hote::chargerPlugin (juce::File (bundle), 48000.0, 512, erreur);
     EXPECT_NE (plugin, nullptr) << erreur;
     return plugin;
 }
 
-void reglerTexte (juce::AudioPluginInstance& plugin, Parametre p, const juce::String& texte)
+bool estLv2 (const juce::AudioPluginInstance& plugin)
 {
-    auto* parametre = plugin.getParameters()[p];
-    parametre->setValueNotifyingHost (parametre->getValueForText (texte));
+    return plugin.getPluginDescription().pluginFormatName == "LV2";
+}
+
+juce::AudioProcessorParameter& parametre (juce::AudioPluginInstance& plugin, const char* id)
+{
+    auto* p = rendu::trouverParametre (plugin, id);
+    if (p == nullptr)
+    {
+        ADD_FAILURE() << "no parameter " << id;
+        throw std::runtime_error (id);
+    }
+    return *p;
+}
+
+void reglerTexte (juce::AudioPluginInstance& plugin, const char* id, const juce::String& texte)
+{
+    auto& p = parametre (plugin, id);
+    p.setValueNotifyingHost (p.getValueForText (texte));
 }
 
 int latenceAttendue (double taux)
@@ -32,10 +51,29 @@ int latenceAttendue (double taux)
 
 int attendreLatence (juce::AudioPluginInstance& plugin, int attendue)
 {
+    if (estLv2 (plugin))
+    {
+        juce::AudioBuffer<float> silence (
+            juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 1);
+        silence.clear();
+        juce::MidiBuffer midi;
+        traiterBloc (plugin, silence, midi);
+    }
     const auto fin = juce::Time::getMillisecondCounter() + 2000;
     while (plugin.getLatencySamples() != attendue && juce::Time::getMillisecondCounter() < fin)
         marelo::hote::pomperMessages (2);
     return plugin.getLatencySamples();
+}
+
+void traiterBloc (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& tampon, juce::MidiBuffer& midi)
+{
+    if (!estLv2 (plugin))
+    {
+        plugin.processBlock (tampon, midi);
+        return;
+    }
+    const juce::ScopedLock verrou (plugin.getCallbackLock());
+    plugin.processBlock (tampon, midi);
 }
 
 //==============================================================================
@@ -106,7 +144,7 @@ void Joueur::bloc (int n, Bilan& bilan, bool mesurer)
     }
 
     juce::AudioBuffer<float> vue (tampon.getArrayOfWritePointers(), tampon.getNumChannels(), n);
-    plugin.processBlock (vue, midi);
+    traiterBloc (plugin, vue, midi);
 
     bool fini = true;
     for (int c = 0; c < nbPrincipaux; ++c)
@@ -153,18 +191,20 @@ Bilan Lecture::arreter()
 }
 
 Automate::Automate (juce::AudioPluginInstance& plugin)
-    : fil (std::make_unique<Fil> (
-          [&plugin] (const std::atomic<bool>& stop)
-          {
-              juce::Random hasard (3);
-              const auto& parametres = plugin.getParameters();
-              while (!stop.load())
-              {
-                  parametres[hasard.nextInt (nbParametres)]->setValue (hasard.nextFloat());
-                  std::this_thread::sleep_for (std::chrono::microseconds (100));
-              }
-          }))
 {
+    for (const auto* id : ids::tous)
+        parametres.push_back (&parametre (plugin, id));
+    fil = std::make_unique<Fil> (
+        [this] (const std::atomic<bool>& stop)
+        {
+            juce::Random hasard (3);
+            while (!stop.load())
+            {
+                parametres[static_cast<size_t> (hasard.nextInt (static_cast<int> (parametres.size())))]
+                    ->setValue (hasard.nextFloat());
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+            }
+        });
 }
 
 //==============================================================================
@@ -214,18 +254,19 @@ bool formeConnue (const juce::String& texte)
     return false;
 }
 
-Sauveur::Sauveur (juce::AudioPluginInstance& p)
+Sauveur::Sauveur (juce::AudioPluginInstance& p, AppelsEtat& a)
     : plugin (p)
+    , appels (a)
     , fil (std::make_unique<Fil> (
           [this] (const std::atomic<bool>& stop)
           {
               while (!stop.load())
               {
                   juce::MemoryBlock etat;
-                  plugin.getStateInformation (etat);
+                  appels.executer ([&] { plugin.getStateInformation (etat); });
                   const auto xml = etatMarelo (etat);
                   const auto forme = xml != nullptr ? xml->getStringAttribute ("formePerso") : juce::String();
-                  if ((xml == nullptr || xml->getNumChildElements() != nbParametres ||
+                  if ((xml == nullptr || xml->getNumChildElements() != static_cast<int> (ids::tous.size()) ||
                        !formeConnue (forme)) &&
                       fautes_.size() < 5)
                       fautes_.add (xml == nullptr
@@ -234,7 +275,10 @@ Sauveur::Sauveur (juce::AudioPluginInstance& p)
                                              juce::String (xml->getNumChildElements()) + " parameters");
 
                   if (++nbSauvegardes % 4 == 0)
-                      plugin.setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
+                      appels.executer (
+                          [&] {
+                              plugin.setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
+                          });
               }
           }))
 {

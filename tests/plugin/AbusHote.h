@@ -1,43 +1,48 @@
 #pragma once
 
-// What the host-abuse tests share: the built bundle loaded as a host loads it, an audio thread that
-// plays blocks of any size, an automation thread, and the plug-in's own state inside the host's.
+// What the host-abuse tests share: the built bundle (VST3 or LV2) loaded as a host loads it, an audio
+// thread that plays blocks of any size, an automation thread, and the plug-in's own state inside the
+// host's.
+#include "FormatsHote.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace marelo::essais
 {
-/** Positions of the parameters in the host's list. */
-enum Parametre
-{
-    quantite,
-    forme,
-    vitesse,
-    ternaire,
-    mode,
-    seuil,
-    ecoute,
-    bande,
-    bas,
-    haut,
-    nbParametres
-};
+/** The built bundle at this path (.vst3 or .lv2), loaded on the message thread; fails the current test
+    when it cannot be. */
+std::unique_ptr<juce::AudioPluginInstance> chargerBundle (const char* bundle);
 
-/** The built bundle, loaded on the message thread; fails the current test when it cannot be. */
-std::unique_ptr<juce::AudioPluginInstance> chargerBundle();
+/** True when the instance was loaded from the LV2 bundle. */
+bool estLv2 (const juce::AudioPluginInstance& plugin);
+
+/** The hosted parameter with this id (one of marelo::ids): the formats list them in different orders,
+    an LV2 host after a bypass of its own. Fails the current test and throws when there is none. */
+juce::AudioProcessorParameter& parametre (juce::AudioPluginInstance& plugin, const char* id);
 
 /** Sets a parameter from a text in its own units ("3000", "Sidechain"), through the plug-in's parsing. */
-void reglerTexte (juce::AudioPluginInstance& plugin, Parametre p, const juce::String& texte);
+void reglerTexte (juce::AudioPluginInstance& plugin, const char* id, const juce::String& texte);
 
 /** The look-ahead at this rate, in samples. */
 int latenceAttendue (double taux);
 
 /** Runs the message loop until the host shows the latency `attendue` (the plug-in announces a change
-    through the message thread), for two seconds at most; returns the latency the host shows. */
+    through the message thread), for two seconds at most; returns the latency the host shows. An LV2
+    plug-in writes its latency on a port while it processes: as LV2 hosts do, a one-sample block of
+    silence is run first to read it. */
 int attendreLatence (juce::AudioPluginInstance& plugin, int attendue);
+
+/** Processes one block as the host's audio thread does. JUCE's LV2 hosting restores a state under
+    the processor's callback lock, which a host built on it holds around each block (LV2 lets a
+    restore run beside the audio only for plug-ins that declare so): it is held here for LV2. */
+void traiterBloc (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& tampon,
+                  juce::MidiBuffer& midi);
 
 /** How blocks are cut: all of `taille` samples, or each of a random size from 0 to `taille`. */
 struct Blocs
@@ -138,6 +143,8 @@ public:
     explicit Automate (juce::AudioPluginInstance& plugin);
 
 private:
+    /** The plug-in's parameters, found once on the message thread. */
+    std::vector<juce::AudioProcessorParameter*> parametres;
     std::unique_ptr<Fil> fil;
 };
 
@@ -150,12 +157,41 @@ std::vector<juce::MemoryBlock> etatsAvecFormes (juce::AudioPluginInstance& plugi
     the default one). */
 bool formeConnue (const juce::String& texte);
 
+/** The host's state calls and re-preparations, one at a time for an LV2 instance: LV2 lets a save run
+    beside the audio, never beside a restore, and JUCE's LV2 hosting rebuilds the instance when it
+    prepares. A VST3 host is left free to overlap them. */
+class AppelsEtat
+{
+public:
+    explicit AppelsEtat (const juce::AudioPluginInstance& plugin)
+        : enSerie (estLv2 (plugin))
+    {
+    }
+
+    /** Runs `appel` alone when the format needs it. */
+    template <typename Appel>
+    void executer (Appel&& appel)
+    {
+        if (!enSerie)
+        {
+            appel();
+            return;
+        }
+        const std::lock_guard<std::mutex> verrou (serie);
+        appel();
+    }
+
+private:
+    const bool enSerie;
+    std::mutex serie;
+};
+
 /** The host saving from a thread of its own, as some do on autosave: every saved state must hold one
     of the known whole shapes; one save in four is restored at once from the same thread. */
 class Sauveur
 {
 public:
-    explicit Sauveur (juce::AudioPluginInstance& plugin);
+    Sauveur (juce::AudioPluginInstance& plugin, AppelsEtat& appels);
 
     /** Stops the thread; then checks what it saw. */
     void arreter() { fil.reset(); }
@@ -166,6 +202,7 @@ public:
 
 private:
     juce::AudioPluginInstance& plugin;
+    AppelsEtat& appels;
     std::atomic<int> nbSauvegardes{ 0 };
     juce::StringArray fautes_;
     std::unique_ptr<Fil> fil;

@@ -1,7 +1,9 @@
-// Where Tempo dips land against the host's beats, through the built bundle. This program is built
-// twice: under its own name, and under a name that makes it Ardour to JUCE (and so to the plug-in),
-// in which case its play head gives the position of the audio leaving the plug-in, as Ardour does.
+// Where Tempo dips land against the host's beats, through each built bundle (VST3 and LV2). This program is
+// built twice: under its own name, and under a name that makes it Ardour to JUCE (and so to the plug-in), in
+// which case its play head gives the position of the audio leaving the plug-in, as Ardour does.
 #include "ChargeurVst3.h"
+#include "FormatsHote.h"
+#include "ReglagesHote.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +29,13 @@ struct TeteHote : juce::AudioPlayHead
         return p;
     }
 };
+
+class HorlogeHote : public ::testing::TestWithParam<const char*>
+{
+};
 } // namespace
 
-TEST (HorlogeHote, LesCreuxDevancentLesTempsDeTroisMillisecondes)
+TEST_P (HorlogeHote, LesCreuxDevancentLesTempsDeTroisMillisecondes)
 {
     const bool ardour = juce::PluginHostType().isArdour();
     SCOPED_TRACE (ardour ? "host seen as Ardour" : "host not seen as Ardour");
@@ -37,15 +43,27 @@ TEST (HorlogeHote, LesCreuxDevancentLesTempsDeTroisMillisecondes)
     const double taux = 48000.0;
     const int bloc = 512;
     juce::String erreur;
-    auto plugin = marelo::hote::chargerVst3 (juce::File (MARELO_VST3), taux, bloc, erreur);
+    auto plugin = marelo::hote::chargerPlugin (juce::File (GetParam()), taux, bloc, erreur);
     ASSERT_NE (plugin, nullptr) << erreur;
 
     // "Porte" at full depth: the gain falls from 1 to 0 as each cycle of a quarter note begins.
-    auto& parametres = plugin->getParameters();
-    parametres[1]->setValueNotifyingHost (5.0f / 6.0f);
-    ASSERT_EQ (parametres[1]->getCurrentValueAsText(), "Porte");
+    auto* forme = marelo::rendu::trouverParametre (*plugin, "forme");
+    ASSERT_NE (forme, nullptr);
+    forme->setValueNotifyingHost (5.0f / 6.0f);
+    ASSERT_EQ (forme->getCurrentValueAsText(), "Porte");
 
+    juce::AudioBuffer<float> tampon (plugin->getTotalNumInputChannels(), bloc);
+    juce::MidiBuffer midi;
     plugin->prepareToPlay (taux, bloc);
+    if (marelo::essais::nomDuFormat (GetParam()) == "lv2")
+    {
+        // An LV2 plug-in writes its latency on a port while it processes: a block of silence shows it,
+        // then the plug-in starts afresh.
+        tampon.clear();
+        plugin->processBlock (tampon, midi);
+        plugin->releaseResources();
+        plugin->prepareToPlay (taux, bloc);
+    }
     marelo::hote::pomperMessages (50);
     const int latence = plugin->getLatencySamples();
     ASSERT_EQ (latence, 288);
@@ -58,8 +76,6 @@ TEST (HorlogeHote, LesCreuxDevancentLesTempsDeTroisMillisecondes)
     // A steady level in, so that the output is the gain, delayed by the latency.
     const int nbBlocs = 3 * 24000 / bloc;
     std::vector<float> sortie;
-    juce::AudioBuffer<float> tampon (plugin->getTotalNumInputChannels(), bloc);
-    juce::MidiBuffer midi;
     for (int b = 0; b < nbBlocs; ++b)
     {
         tampon.clear();
@@ -87,3 +103,6 @@ TEST (HorlogeHote, LesCreuxDevancentLesTempsDeTroisMillisecondes)
         EXPECT_LE (passage, debutCreux + 60) << "beat at " << temps;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HorlogeHote, ::testing::ValuesIn (marelo::essais::bundles),
+                          marelo::essais::nomDuCas);

@@ -1,27 +1,36 @@
-// The built VST3 bundle's editor opened and closed in a real window while the audio plays, the
-// parameters are automated and the state is saved from other threads.
+// Each built bundle's editor (VST3, and LV2 through its UI extension) opened and closed in a real window
+// while the audio plays, the parameters are automated and the state is saved from other threads.
 #include "AbusHote.h"
 #include "ChargeurVst3.h"
 #include "FenetreHote.h"
+#include "Parametres.h"
 
 #include <gtest/gtest.h>
 
 using namespace marelo::essais;
 using marelo::hote::pomperMessages;
 
-TEST (AbusFenetre, EditorOpenedAndClosedWhileTheAudioPlays)
+namespace
 {
-    auto plugin = chargerBundle();
+class AbusFenetre : public ::testing::TestWithParam<const char*>
+{
+};
+} // namespace
+
+TEST_P (AbusFenetre, EditorOpenedAndClosedWhileTheAudioPlays)
+{
+    auto plugin = chargerBundle (GetParam());
     ASSERT_NE (plugin, nullptr);
+    AppelsEtat appels (*plugin);
     plugin->enableAllBuses();
-    reglerTexte (*plugin, forme, "Perso");
+    reglerTexte (*plugin, marelo::ids::forme, "Perso");
     plugin->prepareToPlay (44100.0, 512);
     const auto etats = etatsAvecFormes (*plugin);
     ASSERT_EQ (etats.size(), 4u);
 
     juce::Random hasard (11);
     Bilan joue;
-    Sauveur sauveur (*plugin);
+    Sauveur sauveur (*plugin, appels);
     {
         Automate automate (*plugin);
         auto lecture = std::make_unique<Lecture> (*plugin, 44100.0, Blocs{ 512, true });
@@ -37,7 +46,8 @@ TEST (AbusFenetre, EditorOpenedAndClosedWhileTheAudioPlays)
 
                 // The shape replaced under the open editor, which shows it at its next tick.
                 const auto& etat = etats[static_cast<size_t> (tour) % etats.size()];
-                plugin->setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
+                appels.executer (
+                    [&] { plugin->setStateInformation (etat.getData(), static_cast<int> (etat.getSize())); });
                 pomperMessages (30);
 
                 if (tour % 4 == 3)
@@ -45,7 +55,7 @@ TEST (AbusFenetre, EditorOpenedAndClosedWhileTheAudioPlays)
                     // A new rate while the editor shows the look-ahead.
                     joue.ajouter (lecture->arreter());
                     const double t = taux[(tour / 4) % 2];
-                    plugin->prepareToPlay (t, 512);
+                    appels.executer ([&] { plugin->prepareToPlay (t, 512); });
                     EXPECT_EQ (attendreLatence (*plugin, latenceAttendue (t)), latenceAttendue (t)) << t;
                     lecture = std::make_unique<Lecture> (*plugin, t, Blocs{ 512, true });
                     pomperMessages (30);
@@ -75,3 +85,5 @@ TEST (AbusFenetre, EditorOpenedAndClosedWhileTheAudioPlays)
     plugin.reset();
     pomperMessages (10);
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, AbusFenetre, ::testing::ValuesIn (bundles), nomDuCas);

@@ -1,6 +1,7 @@
-// The built VST3 bundle with its band edges jumped through their parameters, as a host's automation or a
-// quick drag does: no bang.
+// Each built bundle (VST3 and LV2) with its band edges jumped through their parameters, as a host's
+// automation or a quick drag does: no bang.
 #include "ChargeurVst3.h"
+#include "FormatsHote.h"
 #include "ReglagesHote.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,10 @@ const Saut sauts[] = {
 
 /** Peak of the output of a 0.5 sine at `frequence` while `saut` jumps to its other value at 0.3 s and
     back at 0.6 s; the parameters change between blocks, as automation does. */
-float crete (const Saut& saut, double frequence, const char* quantite, double taux)
+float crete (const char* bundle, const Saut& saut, double frequence, const char* quantite, double taux)
 {
     juce::String erreur;
-    auto plugin = marelo::hote::chargerVst3 (juce::File (MARELO_VST3), taux, 512, erreur);
+    auto plugin = marelo::hote::chargerPlugin (juce::File (bundle), taux, 512, erreur);
     EXPECT_NE (plugin, nullptr) << erreur;
     if (plugin == nullptr)
         return 0.0f;
@@ -80,18 +81,24 @@ float crete (const Saut& saut, double frequence, const char* quantite, double ta
     marelo::hote::pomperMessages (10);
     return plusGrand;
 }
+class HoteBords : public ::testing::TestWithParam<const char*>
+{
+};
 } // namespace
 
 // A few rows of the engine's table, through the module: with depth 0 the output stays within 1.25 times
 // the sine's steady peak (0.5, which the recombined bands keep), and at full depth within 1.25 times the
 // input's peak (the same 0.5).
-TEST (HoteBords, UnBordQuiSauteNeFaitPasDeBang)
+TEST_P (HoteBords, UnBordQuiSauteNeFaitPasDeBang)
 {
     for (const double taux : { 44100.0, 48000.0 })
         for (const auto& s : sauts)
             for (const double frequence : { 80.0, 1000.0 })
                 for (const char* quantite : { "0", "100" })
-                    EXPECT_LE (crete (s, frequence, quantite, taux), 1.25f * 0.5f)
+                    EXPECT_LE (crete (GetParam(), s, frequence, quantite, taux), 1.25f * 0.5f)
                         << s.nom << ", " << frequence << " Hz, profondeur " << quantite << ", " << taux
                         << " Hz";
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HoteBords, ::testing::ValuesIn (marelo::essais::bundles),
+                          marelo::essais::nomDuCas);

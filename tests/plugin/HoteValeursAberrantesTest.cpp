@@ -1,5 +1,7 @@
-// The built VST3 module, fed NaN and absurd samples by its host: the sound comes back and the dips go on.
+// Each built module (VST3 and LV2), fed NaN and absurd samples by its host: the sound comes back and the dips
+// go on.
 #include "ChargeurVst3.h"
+#include "FormatsHote.h"
 #include "ReglagesHote.h"
 #include "Rendu.h"
 
@@ -25,15 +27,19 @@ double rms (const juce::AudioBuffer<float>& b, int canal, int debut, int fin)
         somme += double (b.getSample (canal, i)) * b.getSample (canal, i);
     return std::sqrt (somme / (fin - debut));
 }
+
+class HoteValeursAberrantes : public ::testing::TestWithParam<const char*>
+{
+};
 } // namespace
 
 // Sidechain mode, "Porte" at full depth, 1/8 at 120 BPM: each kick silences the band (up to 150 Hz)
 // for 125 ms. A NaN burst reaches the main input, later a single 1e30 sample the side-chain; the
 // output must be finite again one block later and every kick after each fault must still dip.
-TEST (HoteValeursAberrantes, NaNSurLEntreePuis1e30SurLeSidechain)
+TEST_P (HoteValeursAberrantes, NaNSurLEntreePuis1e30SurLeSidechain)
 {
     juce::String erreur;
-    auto plugin = marelo::hote::chargerVst3 (juce::File (MARELO_VST3), taux, 512, erreur);
+    auto plugin = marelo::hote::chargerPlugin (juce::File (GetParam()), taux, 512, erreur);
     ASSERT_NE (plugin, nullptr) << erreur;
     const std::pair<const char*, const char*> reglages[] = {
         { "mode", "1" }, { "quantite", "100" }, { "forme", "5" }, { "vitesse", "3" }, { "bande", "1" },
@@ -100,3 +106,6 @@ TEST (HoteValeursAberrantes, NaNSurLEntreePuis1e30SurLeSidechain)
     plugin.reset();
     marelo::hote::pomperMessages (10);
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HoteValeursAberrantes, ::testing::ValuesIn (marelo::essais::bundles),
+                          marelo::essais::nomDuCas);

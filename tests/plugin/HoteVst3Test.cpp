@@ -1,5 +1,6 @@
 // The built VST3 and LV2 bundles, each loaded through JUCE's hosting as a DAW loads it.
 #include "ChargeurVst3.h"
+#include "FormatsHote.h"
 
 #include <gtest/gtest.h>
 
@@ -246,7 +247,5 @@ TEST_P (HoteVst3, LeSonPasseRetardeSansCreux)
     plugin->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HoteVst3, ::testing::Values (MARELO_VST3, MARELO_LV2),
-                          [] (const auto& essai) {
-                              return juce::File (essai.param).getFileExtension().substring (1).toStdString();
-                          });
+INSTANTIATE_TEST_SUITE_P (Formats, HoteVst3, ::testing::ValuesIn (marelo::essais::bundles),
+                          marelo::essais::nomDuCas);
