@@ -22,18 +22,25 @@ void MareloEditor::timerCallback()
 {
     // Some desktops never report a dark-mode change: look once a second as well. The desktop's
     // scale is only ever looked at here.
-    if (++compteurTheme >= 30)
+    const auto maintenant = juce::Time::getMillisecondCounter();
+    if (maintenant - dernierRegard >= 1000)
     {
-        compteurTheme = 0;
+        dernierRegard = maintenant;
         if (suivi != nullptr)
             suivi->verifier();
         appliquerEchelle();
     }
+
+    const auto zones = lireProcesseur();
     // Painted in this same wake-up rather than at the window's next refresh: one wake of the
     // host's message thread per tick instead of two.
-    if (!lireProcesseur().isEmpty())
+    if (!zones.isEmpty())
         if (auto* pair = getPeer())
             pair->performAnyPendingRepaintsNow();
+
+    const auto intervalle = cadence.apres (!zones.isEmpty() || isMouseOverOrDragging (true));
+    if (getTimerInterval() != intervalle)
+        startTimer (intervalle);
 }
 
 juce::RectangleList<int> MareloEditor::lireProcesseur()

@@ -48,7 +48,7 @@ MareloEditor::MareloEditor (MareloProcessor& p)
     appliquerEchelle();
 
     lireProcesseur();
-    startTimer (33);
+    startTimer (Cadence::rapideMs);
 }
 
 MareloEditor::~MareloEditor()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BullesALaDemande.h"
+#include "Cadence.h"
 #include "Calque.h"
 #include "Fond.h"
 #include "FormePerso.h"
@@ -228,7 +229,8 @@ private:
         zoneTitreDeclenche, zoneLegende, zoneStatut;
 
     std::unique_ptr<solvane::theme::Suivi> suivi;
-    int compteurTheme = 0;
+    juce::uint32 dernierRegard = juce::Time::getMillisecondCounter();
+    Cadence cadence;
 
     std::unique_ptr<Fond> fond;
 
