@@ -42,41 +42,21 @@ void Detecteur::reprendre() noexcept
         filtresHauts_[c].effacer();
     }
 
-    enveloppe_ = 0.0f;
-    maintien_ = 0;
-    arme_ = true;
-    picDepuisCoup_ = 0.0f;
-    minDepuisArmement_ = 0.0f;
-    depuisCoup_ = std::int64_t{ 1 } << 30;
+    suivi_ = Suivi{};
     std::fill (historique_.begin(), historique_.end(), 0.0f);
-    posHistorique_ = 0;
-
     pics_.fill (0.0f);
     posPics_ = 0;
-    picMs_ = 0.0f;
-    dansMs_ = 0;
-    reference_ = 0.0f;
-
     std::fill (fenetre_.begin(), fenetre_.end(), 0.0f);
-    posFenetre_ = 0;
-    sommeEnergie_ = 0.0f;
-    verification_ = -1;
-    energieAvant_ = energieApres_ = 0.0f;
-    picVerification_ = 0.0f;
-    energieHaute_ = 0.0f;
-    compteHaut_ = 0;
-
-    creteBloc_ = 0.0f;
 }
 
 void Detecteur::assainir() noexcept
 {
     // NaN and infinity spread to the filter states and the energy sum, which then never come back;
     // every listened level passes through the block peak. A handful of words, once per pass.
-    double etats = sommeEnergie_;
+    double etats = suivi_.sommeEnergie;
     for (std::size_t c = 0; c < 2; ++c)
         etats += filtresBas_[c].s1 + filtresBas_[c].s2 + filtresHauts_[c].s1 + filtresHauts_[c].s2;
-    if (creteBloc_ <= niveauAberrant && std::isfinite (etats))
+    if (suivi_.creteBloc <= niveauAberrant && std::isfinite (etats))
         return;
     reprendre();
 }
@@ -86,7 +66,7 @@ void Detecteur::debutBloc (float seuilDb, bool ecouteAutre) noexcept
     seuil_ = static_cast<float> (std::pow (10.0, static_cast<double> (seuilDb) / 20.0));
     ecouteAutre_ = ecouteAutre;
     espacement_ = static_cast<std::int64_t> ((ecouteAutre ? 0.05 : 0.09) * fe_);
-    creteBloc_ = 0.0f;
+    suivi_.creteBloc = 0.0f;
 }
 
 void Detecteur::ecouter (const float* const* canaux, int nb, int debut, int n) noexcept
@@ -132,24 +112,27 @@ void Detecteur::ecouter (const float* const* canaux, int nb, int debut, int n) n
     }
 }
 
-void Detecteur::finMilliseconde() noexcept
+float Detecteur::finMilliseconde (float pic) noexcept
 {
-    pics_[posPics_] = picMs_;
-    picMs_ = 0.0f;
-    dansMs_ = 0;
+    pics_[posPics_] = pic;
     posPics_ = (posPics_ + 1) % taillePics;
 
     // The three newest peaks belong to the click being judged; the 45 before them are the
-    // reference. posPics_ now points at the oldest entry.
+    // reference. posPics_ now points at the oldest entry; the ring is read from there in its two
+    // straight runs, without a division per peak.
+    constexpr std::size_t nombre = taillePics - 3;
+    const std::size_t fin = posPics_ + nombre;
     float reference = 0.0f;
-    for (std::size_t k = 0; k < taillePics - 3; ++k)
-        reference = std::max (reference, pics_[(posPics_ + k) % taillePics]);
-    reference_ = reference;
+    for (std::size_t k = posPics_; k < std::min (fin, taillePics); ++k)
+        reference = std::max (reference, pics_[k]);
+    for (std::size_t k = 0; k + taillePics < fin; ++k)
+        reference = std::max (reference, pics_[k]);
+    return reference;
 }
 
 float Detecteur::finBloc() noexcept
 {
-    mesure_ = std::max (mesure_ * 0.9f, creteBloc_);
+    mesure_ = std::max (mesure_ * 0.9f, suivi_.creteBloc);
     return mesure_ > 0.00001f ? 20.0f * std::log10 (mesure_) : -100.0f;
 }
 } // namespace marelo

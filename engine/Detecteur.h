@@ -35,9 +35,54 @@ public:
         most two, may be 0), ahead of the per-sample steps; n is at most maxPasse. */
     void ecouter (const float* const* canaux, int nb, int debut, int n) noexcept;
 
-    /** The rest of the detector for sample j of the last ecouter call (0-based in it).
-        Returns the dip countdown that a hit sets, or -1 when there is no hit. */
-    int echantillon (int j) noexcept;
+    /** The state the per-sample steps carry from one sample to the next. A pass works on a local
+        copy (debutPasse, then finPasse): the history and energy buffers that the steps write could
+        otherwise alias it, and every field would go back to memory at each sample. */
+    struct Suivi
+    {
+        // Envelope and arming.
+        float enveloppe = 0.0f;
+        int maintien = 0;
+        bool arme = true;
+        float picDepuisCoup = 0.0f;
+        float minDepuisArmement = 0.0f;
+        std::int64_t depuisCoup = std::int64_t{ 1 } << 30;
+        std::size_t posHistorique = 0;
+
+        // Millisecond peaks of the high band.
+        float picMs = 0.0f;
+        int dansMs = 0;
+        float reference = 0.0f;
+
+        // Energy window and transient check.
+        std::size_t posFenetre = 0;
+        float sommeEnergie = 0.0f;
+        int verification = -1;
+        float energieAvant = 0.0f, energieApres = 0.0f;
+        float picVerification = 0.0f;
+        float energieHaute = 0.0f;
+        int compteHaut = 0;
+
+        float creteBloc = 0.0f;
+    };
+
+    /** The state for the steps of a pass, to hand back to finPasse. */
+    Suivi debutPasse() const noexcept { return suivi_; }
+    void finPasse (const Suivi& suivi) noexcept { suivi_ = suivi; }
+
+    /** The rest of the detector for sample j of the last ecouter call (0-based in it), between
+        debutPasse and finPasse. Returns the dip countdown that a hit sets, or -1 when there is no
+        hit. */
+    int echantillon (Suivi& s, int j) noexcept;
+
+    /** The same, for one sample on its own. */
+    int echantillon (int j) noexcept
+    {
+        Suivi s = debutPasse();
+        const int compte = echantillon (s, j);
+        finPasse (s);
+        return compte;
+    }
 
     /** ecouter then echantillon for one sample, for callers going sample by sample. */
     int echantillon (const float* const* canaux, int nb, int j) noexcept
@@ -95,144 +140,128 @@ private:
     float seuil_ = 0.0f;
     std::int64_t espacement_ = 0;
     bool ecouteAutre_ = false;
-    float creteBloc_ = 0.0f;
 
-    // Envelope and arming.
-    float enveloppe_ = 0.0f;
-    int maintien_ = 0;
-    bool arme_ = true;
-    float picDepuisCoup_ = 0.0f;
-    float minDepuisArmement_ = 0.0f;
-    std::int64_t depuisCoup_ = std::int64_t{ 1 } << 30;
-    std::vector<float> historique_;
-    std::size_t posHistorique_ = 0;
-
-    // Millisecond peaks of the high band.
+    Suivi suivi_;
+    std::vector<float> historique_; // envelope over the last 10 ms
     std::array<float, taillePics> pics_{};
     std::size_t posPics_ = 0;
-    float picMs_ = 0.0f;
-    int dansMs_ = 0;
-    float reference_ = 0.0f;
-
-    // Energy window and transient check.
-    std::vector<float> fenetre_;
-    std::size_t posFenetre_ = 0;
-    float sommeEnergie_ = 0.0f;
-    int verification_ = -1;
-    float energieAvant_ = 0.0f, energieApres_ = 0.0f;
-    float picVerification_ = 0.0f;
-    float energieHaute_ = 0.0f;
-    int compteHaut_ = 0;
+    std::vector<float> fenetre_; // energy of the last 4 ms
 
     float mesure_ = 0.0f; // level meter
 
     // Listened level and high-band level of each sample of the pass.
     std::array<float, maxPasse> ecoute_{}, aigu_{};
 
-    void finMilliseconde() noexcept;
+    /** Stores a millisecond's high-band peak and returns the new reference: the largest of the
+        peaks before the three newest. */
+    float finMilliseconde (float pic) noexcept;
     void reprendre() noexcept;
 };
 
-inline int Detecteur::echantillon (int j) noexcept
+inline int Detecteur::echantillon (Suivi& s, int j) noexcept
 {
     const float g = ecoute_[static_cast<std::size_t> (j)];
     const float h = aigu_[static_cast<std::size_t> (j)];
 
     // 2. Millisecond peaks of the high band.
-    picMs_ = std::max (picMs_, h);
-    if (++dansMs_ >= parMs_)
-        finMilliseconde();
+    s.picMs = std::max (s.picMs, h);
+    if (++s.dansMs >= parMs_)
+    {
+        s.reference = finMilliseconde (s.picMs);
+        s.picMs = 0.0f;
+        s.dansMs = 0;
+    }
 
     // 3. A click well above the recent high-band peaks.
-    const bool clic = h > clicMin && h > clicSurReference * reference_;
+    const bool clic = h > clicMin && h > clicSurReference * s.reference;
 
     // 4. Instant attack, hold, then exponential release.
-    if (g >= enveloppe_)
+    if (g >= s.enveloppe)
     {
-        enveloppe_ = g;
-        maintien_ = dureeMaintien_;
+        s.enveloppe = g;
+        s.maintien = dureeMaintien_;
     }
-    else if (maintien_ > 0)
-        --maintien_;
+    else if (s.maintien > 0)
+        --s.maintien;
     else
-        enveloppe_ *= relache_;
+        s.enveloppe *= relache_;
 
     // 5, 6. Re-arm once the envelope has fallen well below the hit's peak and the spacing passed.
-    ++depuisCoup_;
-    if (!arme_)
+    ++s.depuisCoup;
+    if (!s.arme)
     {
-        picDepuisCoup_ = std::max (picDepuisCoup_, enveloppe_);
-        if (depuisCoup_ >= espacement_ && enveloppe_ < reArmement * picDepuisCoup_)
+        s.picDepuisCoup = std::max (s.picDepuisCoup, s.enveloppe);
+        if (s.depuisCoup >= espacement_ && s.enveloppe < reArmement * s.picDepuisCoup)
         {
-            minDepuisArmement_ = enveloppe_;
-            arme_ = true;
+            s.minDepuisArmement = s.enveloppe;
+            s.arme = true;
         }
     }
     else
-        minDepuisArmement_ = std::min (minDepuisArmement_, enveloppe_);
+        s.minDepuisArmement = std::min (s.minDepuisArmement, s.enveloppe);
 
     // 7, 8. Level path: compare with the envelope 10 ms ago.
-    const float ancienne = historique_[posHistorique_];
-    historique_[posHistorique_] = enveloppe_;
-    if (++posHistorique_ == historique_.size())
-        posHistorique_ = 0;
+    const float ancienne = historique_[s.posHistorique];
+    historique_[s.posHistorique] = s.enveloppe;
+    if (++s.posHistorique == historique_.size())
+        s.posHistorique = 0;
 
-    const bool parNiveau = arme_ && enveloppe_ >= seuil_ &&
-                           enveloppe_ >= monteeSurMinimum * minDepuisArmement_ &&
-                           enveloppe_ >= monteeSurAncienne * ancienne;
+    const bool parNiveau = s.arme && s.enveloppe >= seuil_ &&
+                           s.enveloppe >= monteeSurMinimum * s.minDepuisArmement &&
+                           s.enveloppe >= monteeSurAncienne * ancienne;
 
     // 9. Energy of the last 4 ms.
     const float e = g * g;
-    sommeEnergie_ += e - fenetre_[posFenetre_];
-    fenetre_[posFenetre_] = e;
-    if (++posFenetre_ == fenetre_.size())
-        posFenetre_ = 0;
+    s.sommeEnergie += e - fenetre_[s.posFenetre];
+    fenetre_[s.posFenetre] = e;
+    if (++s.posFenetre == fenetre_.size())
+        s.posFenetre = 0;
 
     // 10. Transient path: a click is confirmed when the 4 ms after it hold at least the energy of
     // the 4 ms before, and the high band keeps sounding after its first millisecond.
     bool parTransitoire = false;
-    if (verification_ < 0)
+    if (s.verification < 0)
     {
-        if (!ecouteAutre_ && clic && enveloppe_ >= seuil_ && depuisCoup_ >= espacement_)
+        if (!ecouteAutre_ && clic && s.enveloppe >= seuil_ && s.depuisCoup >= espacement_)
         {
-            verification_ = longueurEnergie_;
-            energieAvant_ = std::max (sommeEnergie_, 0.0f);
-            picVerification_ = h;
-            energieApres_ = 0.0f;
-            energieHaute_ = 0.0f;
-            compteHaut_ = 0;
+            s.verification = longueurEnergie_;
+            s.energieAvant = std::max (s.sommeEnergie, 0.0f);
+            s.picVerification = h;
+            s.energieApres = 0.0f;
+            s.energieHaute = 0.0f;
+            s.compteHaut = 0;
         }
     }
     else
     {
-        energieApres_ += e;
-        if (longueurEnergie_ - verification_ < premiereMs_)
-            picVerification_ = std::max (picVerification_, h);
+        s.energieApres += e;
+        if (longueurEnergie_ - s.verification < premiereMs_)
+            s.picVerification = std::max (s.picVerification, h);
         else
         {
-            ++compteHaut_;
-            energieHaute_ += h * h;
+            ++s.compteHaut;
+            s.energieHaute += h * h;
         }
-        if (--verification_ < 0)
-            parTransitoire = energieApres_ >= energieAvant_ && enveloppe_ >= seuil_ &&
-                             energieHaute_ >= static_cast<float> (std::max (compteHaut_, 1)) * tenueAigu *
-                                                  (picVerification_ * picVerification_);
+        if (--s.verification < 0)
+            parTransitoire = s.energieApres >= s.energieAvant && s.enveloppe >= seuil_ &&
+                             s.energieHaute >= static_cast<float> (std::max (s.compteHaut, 1)) * tenueAigu *
+                                                   (s.picVerification * s.picVerification);
     }
 
     // 11. Hit. A transient hit was confirmed 4 ms late, so its dip starts that much earlier.
     int compteARebours = -1;
-    if ((parNiveau || parTransitoire) && depuisCoup_ >= espacement_)
+    if ((parNiveau || parTransitoire) && s.depuisCoup >= espacement_)
     {
         compteARebours =
             parNiveau ? delaiDeclenchement_ : std::max (0, delaiDeclenchement_ - longueurEnergie_);
-        picDepuisCoup_ = enveloppe_;
-        arme_ = false;
-        depuisCoup_ = 0;
-        verification_ = -1;
+        s.picDepuisCoup = s.enveloppe;
+        s.arme = false;
+        s.depuisCoup = 0;
+        s.verification = -1;
     }
 
     // 12.
-    creteBloc_ = std::max (creteBloc_, g);
+    s.creteBloc = std::max (s.creteBloc, g);
     return compteARebours;
 }
 } // namespace marelo

@@ -189,9 +189,10 @@ void Moteur::gainsSidechain (Passe& passe) noexcept
     const float coefficient = coefficientLissage_;
 
     detecteur_.ecouter (passe.sidechain, passe.nbSidechain, passe.debut, passe.nb);
+    auto suivi = detecteur_.debutPasse();
     for (int j = 0; j < passe.nb; ++j)
     {
-        const int declenche = detecteur_.echantillon (j);
+        const int declenche = detecteur_.echantillon (suivi, j);
         if (declenche >= 0)
         {
             compteARebours = declenche;
@@ -220,6 +221,7 @@ void Moteur::gainsSidechain (Passe& passe) noexcept
     gainLisse_ = gain;
     passe.minimum = minimum;
 
+    detecteur_.finPasse (suivi);
     detecteur_.assainir();
 }
 
