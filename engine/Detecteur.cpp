@@ -1,7 +1,5 @@
 #include "Detecteur.h"
 
-#include "Paire.h"
-
 namespace marelo
 {
 namespace
@@ -67,49 +65,6 @@ void Detecteur::debutBloc (float seuilDb, bool ecouteAutre) noexcept
     ecouteAutre_ = ecouteAutre;
     espacement_ = static_cast<std::int64_t> ((ecouteAutre ? 0.05 : 0.09) * fe_);
     suivi_.creteBloc = 0.0f;
-}
-
-void Detecteur::ecouter (const float* const* canaux, int nb, int debut, int n) noexcept
-{
-    // 1. The low-pass always runs so that switching the listening mode finds it settled. The
-    // listened value is the largest over the channels, as is the high-band value.
-    if (nb >= 2)
-    {
-        BiquadPaire bas (filtresBas_[0], filtresBas_[1]);
-        BiquadPaire haut (filtresHauts_[0], filtresHauts_[1]);
-        const float* const g = canaux[0] + debut;
-        const float* const d = canaux[1] + debut;
-        for (int j = 0; j < n; ++j)
-        {
-            const auto u = static_cast<std::size_t> (j);
-            const Paire x = Paire::de (g[j], d[j]);
-            const Paire b = bas.traiter (x);
-            const Paire h = haut.traiter (x);
-            const Paire e = ecouteAutre_ ? x : b;
-            ecoute_[u] = static_cast<float> (std::max (std::fabs (e.bas()), std::fabs (e.haut())));
-            aigu_[u] = static_cast<float> (std::max (std::fabs (h.bas()), std::fabs (h.haut())));
-        }
-        bas.rendre (filtresBas_[0], filtresBas_[1]);
-        haut.rendre (filtresHauts_[0], filtresHauts_[1]);
-    }
-    else if (nb == 1)
-    {
-        const float* const x = canaux[0] + debut;
-        for (int j = 0; j < n; ++j)
-        {
-            const auto u = static_cast<std::size_t> (j);
-            const double v = x[j];
-            const double b = filtresBas_[0].traiter (v);
-            const double h = filtresHauts_[0].traiter (v);
-            ecoute_[u] = static_cast<float> (std::fabs (ecouteAutre_ ? v : b));
-            aigu_[u] = static_cast<float> (std::fabs (h));
-        }
-    }
-    else
-    {
-        std::fill_n (ecoute_.begin(), n, 0.0f);
-        std::fill_n (aigu_.begin(), n, 0.0f);
-    }
 }
 
 float Detecteur::finMilliseconde (float pic) noexcept

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquad.h"
+#include "Paire.h"
 
 #include <algorithm>
 #include <array>
@@ -28,16 +28,40 @@ public:
     /** Settings for the coming block: threshold in dB and listening mode. */
     void debutBloc (float seuilDb, bool ecouteAutre) noexcept;
 
-    /** Most samples ecouter takes at once. */
-    static constexpr int maxPasse = 256;
+    /** Listens to samples [debut, debut + n) of the side-chain (`nb` channels, at most two, may be
+        0) and runs the detector on each, calling suite (j, compte) for every sample j (0-based in
+        the pass) with the dip countdown that a hit sets, or -1 when there is no hit. One loop: the
+        listening filters' serial chains overlap the steps and the caller's own per-sample work. */
+    template <typename Suite>
+    void parcourir (const float* const* canaux, int nb, int debut, int n, Suite&& suite) noexcept;
 
-    /** Listening filters over samples [debut, debut + n) of the side-chain (`nb` channels, at
-        most two, may be 0), ahead of the per-sample steps; n is at most maxPasse. */
-    void ecouter (const float* const* canaux, int nb, int debut, int n) noexcept;
+    /** The same for one sample, for callers going sample by sample: its countdown, or -1. */
+    int echantillon (const float* const* canaux, int nb, int j) noexcept
+    {
+        int compte = -1;
+        parcourir (canaux, nb, j, 1, [&compte] (int, int c) noexcept { compte = c; });
+        return compte;
+    }
 
-    /** The state the per-sample steps carry from one sample to the next. A pass works on a local
-        copy (debutPasse, then finPasse): the history and energy buffers that the steps write could
-        otherwise alias it, and every field would go back to memory at each sample. */
+    /** Block end with side-chain channels present: updates the level meter and returns it in dB
+        (-100 below 0.00001). */
+    float finBloc() noexcept;
+
+    /** Once per pass, after its samples: when a non-finite or absurdly loud side-chain sample got
+        into the filters, the envelope or the energy sum, starts listening afresh (as after
+        preparer, keeping the level meter), so that the next hits are heard. A NaN would otherwise
+        stay in the filters and the running sum for good, and an infinite level in the envelope.
+        Ordinary audio never triggers it. */
+    void assainir() noexcept;
+
+    /** Listened level beyond which a sample can only be a fault upstream: 60 dB above full scale.
+        Below it the float energy sum keeps its precision for the ordinary levels that follow. */
+    static constexpr float niveauAberrant = 1000.0f;
+
+private:
+    /** The state the per-sample steps carry from one sample to the next, held in a local for a
+        whole pass: the history and energy buffers that the steps write could otherwise alias it,
+        and every field would go back to memory at each sample. */
     struct Suivi
     {
         // Envelope and arming.
@@ -66,47 +90,6 @@ public:
         float creteBloc = 0.0f;
     };
 
-    /** The state for the steps of a pass, to hand back to finPasse. */
-    Suivi debutPasse() const noexcept { return suivi_; }
-    void finPasse (const Suivi& suivi) noexcept { suivi_ = suivi; }
-
-    /** The rest of the detector for sample j of the last ecouter call (0-based in it), between
-        debutPasse and finPasse. Returns the dip countdown that a hit sets, or -1 when there is no
-        hit. */
-    int echantillon (Suivi& s, int j) noexcept;
-
-    /** The same, for one sample on its own. */
-    int echantillon (int j) noexcept
-    {
-        Suivi s = debutPasse();
-        const int compte = echantillon (s, j);
-        finPasse (s);
-        return compte;
-    }
-
-    /** ecouter then echantillon for one sample, for callers going sample by sample. */
-    int echantillon (const float* const* canaux, int nb, int j) noexcept
-    {
-        ecouter (canaux, nb, j, 1);
-        return echantillon (0);
-    }
-
-    /** Block end with side-chain channels present: updates the level meter and returns it in dB
-        (-100 below 0.00001). */
-    float finBloc() noexcept;
-
-    /** Once per pass, after its samples: when a non-finite or absurdly loud side-chain sample got
-        into the filters, the envelope or the energy sum, starts listening afresh (as after
-        preparer, keeping the level meter), so that the next hits are heard. A NaN would otherwise
-        stay in the filters and the running sum for good, and an infinite level in the envelope.
-        Ordinary audio never triggers it. */
-    void assainir() noexcept;
-
-    /** Listened level beyond which a sample can only be a fault upstream: 60 dB above full scale.
-        Below it the float energy sum keeps its precision for the ordinary levels that follow. */
-    static constexpr float niveauAberrant = 1000.0f;
-
-private:
     static constexpr std::size_t taillePics = 48;
 
     // Thresholds of the per-sample steps, as ratios of levels (amplitudes) unless said otherwise.
@@ -149,20 +132,27 @@ private:
 
     float mesure_ = 0.0f; // level meter
 
-    // Listened level and high-band level of each sample of the pass.
-    std::array<float, maxPasse> ecoute_{}, aigu_{};
-
     /** Stores a millisecond's high-band peak and returns the new reference: the largest of the
         peaks before the three newest. */
     float finMilliseconde (float pic) noexcept;
     void reprendre() noexcept;
+
+    /** The rings the steps write, taken once per pass: read through the vectors, their addresses
+        and sizes would be loaded again after every store. */
+    struct Anneaux
+    {
+        float* historique;
+        std::size_t tailleHistorique;
+        float* fenetre;
+        std::size_t tailleFenetre;
+    };
+
+    /** The per-sample steps for one sample whose listened level is g and high-band level h. */
+    int etape (Suivi& s, const Anneaux& a, float g, float h) noexcept;
 };
 
-inline int Detecteur::echantillon (Suivi& s, int j) noexcept
+inline int Detecteur::etape (Suivi& s, const Anneaux& a, float g, float h) noexcept
 {
-    const float g = ecoute_[static_cast<std::size_t> (j)];
-    const float h = aigu_[static_cast<std::size_t> (j)];
-
     // 2. Millisecond peaks of the high band.
     s.picMs = std::max (s.picMs, h);
     if (++s.dansMs >= parMs_)
@@ -201,9 +191,9 @@ inline int Detecteur::echantillon (Suivi& s, int j) noexcept
         s.minDepuisArmement = std::min (s.minDepuisArmement, s.enveloppe);
 
     // 7, 8. Level path: compare with the envelope 10 ms ago.
-    const float ancienne = historique_[s.posHistorique];
-    historique_[s.posHistorique] = s.enveloppe;
-    if (++s.posHistorique == historique_.size())
+    const float ancienne = a.historique[s.posHistorique];
+    a.historique[s.posHistorique] = s.enveloppe;
+    if (++s.posHistorique == a.tailleHistorique)
         s.posHistorique = 0;
 
     const bool parNiveau = s.arme && s.enveloppe >= seuil_ &&
@@ -212,9 +202,9 @@ inline int Detecteur::echantillon (Suivi& s, int j) noexcept
 
     // 9. Energy of the last 4 ms.
     const float e = g * g;
-    s.sommeEnergie += e - fenetre_[s.posFenetre];
-    fenetre_[s.posFenetre] = e;
-    if (++s.posFenetre == fenetre_.size())
+    s.sommeEnergie += e - a.fenetre[s.posFenetre];
+    a.fenetre[s.posFenetre] = e;
+    if (++s.posFenetre == a.tailleFenetre)
         s.posFenetre = 0;
 
     // 10. Transient path: a click is confirmed when the 4 ms after it hold at least the energy of
@@ -263,5 +253,52 @@ inline int Detecteur::echantillon (Suivi& s, int j) noexcept
     // 12.
     s.creteBloc = std::max (s.creteBloc, g);
     return compteARebours;
+}
+
+template <typename Suite>
+void Detecteur::parcourir (const float* const* canaux, int nb, int debut, int n, Suite&& suite) noexcept
+{
+    Suivi s = suivi_;
+    const Anneaux a{ historique_.data(), historique_.size(), fenetre_.data(), fenetre_.size() };
+
+    // 1. The low-pass always runs so that switching the listening mode finds it settled. The
+    // listened value is the largest over the channels, as is the high-band value.
+    if (nb >= 2)
+    {
+        BiquadPaire bas (filtresBas_[0], filtresBas_[1]);
+        BiquadPaire haut (filtresHauts_[0], filtresHauts_[1]);
+        const float* const g = canaux[0] + debut;
+        const float* const d = canaux[1] + debut;
+        for (int j = 0; j < n; ++j)
+        {
+            const Paire x = Paire::de (g[j], d[j]);
+            const Paire b = bas.traiter (x);
+            const Paire h = haut.traiter (x);
+            const Paire e = ecouteAutre_ ? x : b;
+            suite (j, etape (s, a, static_cast<float> (std::max (std::fabs (e.bas()), std::fabs (e.haut()))),
+                             static_cast<float> (std::max (std::fabs (h.bas()), std::fabs (h.haut())))));
+        }
+        bas.rendre (filtresBas_[0], filtresBas_[1]);
+        haut.rendre (filtresHauts_[0], filtresHauts_[1]);
+    }
+    else if (nb == 1)
+    {
+        const float* const x = canaux[0] + debut;
+        for (int j = 0; j < n; ++j)
+        {
+            const double v = x[j];
+            const double b = filtresBas_[0].traiter (v);
+            const double h = filtresHauts_[0].traiter (v);
+            suite (j, etape (s, a, static_cast<float> (std::fabs (ecouteAutre_ ? v : b)),
+                             static_cast<float> (std::fabs (h))));
+        }
+    }
+    else
+    {
+        for (int j = 0; j < n; ++j)
+            suite (j, etape (s, a, 0.0f, 0.0f));
+    }
+
+    suivi_ = s;
 }
 } // namespace marelo
