@@ -69,20 +69,25 @@ void Detecteur::debutBloc (float seuilDb, bool ecouteAutre) noexcept
 
 float Detecteur::finMilliseconde (float pic) noexcept
 {
+    // Each peak is stored twice, taillePics apart, so that the peaks from the oldest on are always
+    // one straight run.
     pics_[posPics_] = pic;
+    pics_[posPics_ + taillePics] = pic;
     posPics_ = (posPics_ + 1) % taillePics;
 
-    // The three newest peaks belong to the click being judged; the 45 before them are the
-    // reference. posPics_ now points at the oldest entry; the ring is read from there in its two
-    // straight runs, without a division per peak.
+    // The three newest peaks belong to the click being judged; the 45 before them, from the oldest
+    // (at posPics_ now), are the reference. Four maxima run side by side rather than one long
+    // chain: peaks are levels, never below zero, and a NaN is left out by every max alike, so the
+    // largest is the same in any order.
     constexpr std::size_t nombre = taillePics - 3;
-    const std::size_t fin = posPics_ + nombre;
-    float reference = 0.0f;
-    for (std::size_t k = posPics_; k < std::min (fin, taillePics); ++k)
-        reference = std::max (reference, pics_[k]);
-    for (std::size_t k = 0; k + taillePics < fin; ++k)
-        reference = std::max (reference, pics_[k]);
-    return reference;
+    const float* const p = pics_.data() + posPics_;
+    float m[4] = {};
+    for (std::size_t k = 0; k + 4 <= nombre; k += 4)
+        for (std::size_t i = 0; i < 4; ++i)
+            m[i] = std::max (m[i], p[k + i]);
+    for (std::size_t k = nombre / 4 * 4; k < nombre; ++k)
+        m[0] = std::max (m[0], p[k]);
+    return std::max (std::max (m[0], m[1]), std::max (m[2], m[3]));
 }
 
 float Detecteur::finBloc() noexcept

@@ -125,8 +125,8 @@ private:
     bool ecouteAutre_ = false;
 
     Suivi suivi_;
-    std::vector<float> historique_; // envelope over the last 10 ms
-    std::array<float, taillePics> pics_{};
+    std::vector<float> historique_;            // envelope over the last 10 ms
+    std::array<float, 2 * taillePics> pics_{}; // millisecond peaks of the high band, twice over
     std::size_t posPics_ = 0;
     std::vector<float> fenetre_; // energy of the last 4 ms
 
