@@ -7,13 +7,13 @@ namespace
     const juce::String uriPulsator = "http://calf.sourceforge.net/plugins/Pulsator";
     const juce::String uriCompresseur = "http://lsp-plug.in/plugins/lv2/sc_compressor_stereo";
 
-    /** Marelo's VST3 and, when given, its LV2, set alike. */
-    std::vector<Concurrent> marelo (const juce::File& vst3, const juce::File& lv2, bool sidechain,
+    /** Every column of Marelo, set alike. */
+    std::vector<Concurrent> marelo (const std::vector<Colonne>& colonnes, bool sidechain,
                                     const std::vector<Reglage>& reglages)
     {
-        std::vector<Concurrent> liste{ { "Marelo VST3", vst3, {}, sidechain, reglages } };
-        if (lv2 != juce::File())
-            liste.push_back ({ "Marelo LV2", lv2, {}, sidechain, reglages });
+        std::vector<Concurrent> liste;
+        for (const auto& c : colonnes)
+            liste.push_back ({ c.nom, c.bundle, {}, sidechain, reglages });
         return liste;
     }
 
@@ -24,7 +24,7 @@ namespace
     }
 } // namespace
 
-std::vector<Cas> lesCas (const juce::File& vst3, const juce::File& lv2)
+std::vector<Cas> lesCas (const std::vector<Colonne>& colonnes)
 {
     // One dip per quarter note at the host's 120 BPM: 2 Hz, the rate the Pulsator is given.
     const std::vector<Reglage> tempo{
@@ -44,9 +44,9 @@ std::vector<Cas> lesCas (const juce::File& vst3, const juce::File& lv2)
     bande.push_back ({ "bas", "20" });
     bande.push_back ({ "haut", "150" });
 
-    return { cas ("Tempo", marelo (vst3, lv2, false, tempo), pulsator, 6.0),
-             cas ("Sidechain", marelo (vst3, lv2, true, sidechain), compresseur, 3.0),
-             cas ("Sidechain+bande", marelo (vst3, lv2, true, bande), compresseur, 1.5) };
+    return { cas ("Tempo", marelo (colonnes, false, tempo), pulsator, 6.0),
+             cas ("Sidechain", marelo (colonnes, true, sidechain), compresseur, 3.0),
+             cas ("Sidechain+bande", marelo (colonnes, true, bande), compresseur, 1.5) };
 }
 
 juce::StringArray urisDesPairs()

@@ -32,7 +32,7 @@ struct Concurrent
 struct Cas
 {
     juce::String nom;
-    /** Marelo's VST3 first, its LV2 next when measured, the peer last. */
+    /** Marelo's columns (its VST3 first), the peer last. */
     std::vector<Concurrent> concurrents;
     /** How many times cheaper than the peer Marelo's VST3 should be at blocks of 256. */
     double cible256 = 1.0;
@@ -40,9 +40,16 @@ struct Cas
     const Concurrent& pair() const { return concurrents.back(); }
 };
 
+/** One of Marelo's columns: its name and the bundle (.vst3 or .lv2) it loads. */
+struct Colonne
+{
+    juce::String nom;
+    juce::File bundle;
+};
+
 /** Tempo against Calf's Pulsator, Sidechain and Sidechain with the band against the LSP stereo
-    side-chain compressor. Without lv2 (an empty file) Marelo's LV2 column is left out. */
-std::vector<Cas> lesCas (const juce::File& vst3, const juce::File& lv2);
+    side-chain compressor; Marelo in each of the columns given, its VST3 first. */
+std::vector<Cas> lesCas (const std::vector<Colonne>& marelo);
 
 /** The peers' URIs, for the message that says they are missing. */
 juce::StringArray urisDesPairs();

@@ -68,6 +68,8 @@ bool analyserArguments (const juce::StringArray& arguments, OptionsPairs& option
             options.vst3 = fichier (arguments[++i]);
         else if (a == "--lv2" && suivant)
             options.bundleLv2 = fichier (arguments[++i]);
+        else if (a == "--autre" && suivant)
+            options.autre = fichier (arguments[++i]);
         else
             return (erreur = "argument inconnu ou incomplet : " + a), false;
     }
@@ -77,7 +79,7 @@ bool analyserArguments (const juce::StringArray& arguments, OptionsPairs& option
 juce::String texteAide()
 {
     return "usage : marelo-pairs [--rondes N] [--secondes S] [--blocs 32,64,256] [--non-juge]\n"
-           "                     [--sans-lv2] [--vst3 CHEMIN] [--lv2 CHEMIN]\n"
+           "                     [--sans-lv2] [--vst3 CHEMIN] [--lv2 CHEMIN] [--autre CHEMIN]\n"
            "\n"
            "Marelo a cote de ses pairs LV2 de Debian, dans un seul processus, heberges par JUCE comme\n"
            "par un hote : le meme audio stereo a 48000 Hz (un accord, un kick et un peu de bruit ; un\n"
@@ -108,6 +110,8 @@ juce::String texteAide()
            "  --sans-lv2       sans la colonne du LV2 de Marelo\n"
            "  --vst3 CHEMIN    le module VST3 de Marelo (par defaut celui construit avec le programme)\n"
            "  --lv2 CHEMIN     son module LV2 (de meme)\n"
+           "  --autre CHEMIN   une autre construction de Marelo (VST3 ou LV2) en colonne de plus, pour\n"
+           "                   comparer une modification a la construction d'avant dans les memes rondes\n"
            "  --aide           ce texte\n";
 }
 } // namespace marelo::pairs

@@ -21,6 +21,9 @@ struct OptionsPairs
     bool lv2 = true;
     /** Empty: the bundles built with the program. */
     juce::File vst3, bundleLv2;
+    /** Another build of Marelo (VST3 or LV2) as one more column, to compare a change with the
+        build before it in the same rounds. Empty: none. */
+    juce::File autre;
 };
 
 /** Reads the command line (without the program name). On error returns false and fills erreur. */

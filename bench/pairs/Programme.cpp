@@ -84,14 +84,17 @@ namespace
 
     int lancer (const OptionsPairs& options)
     {
-        const auto vst3 = options.vst3 != juce::File() ? options.vst3 : juce::File (MARELO_VST3);
-        const auto lv2 = !options.lv2                        ? juce::File()
-                         : options.bundleLv2 != juce::File() ? options.bundleLv2
-                                                             : juce::File (MARELO_LV2);
+        const auto ou = [] (const juce::File& donne, const char* construit)
+        { return donne != juce::File() ? donne : juce::File (construit); };
+        std::vector<Colonne> colonnes{ { "Marelo VST3", ou (options.vst3, MARELO_VST3) } };
+        if (options.lv2)
+            colonnes.push_back ({ "Marelo LV2", ou (options.bundleLv2, MARELO_LV2) });
+        if (options.autre != juce::File())
+            colonnes.push_back ({ "Autre", options.autre });
 
         Resultats r;
         r.blocs = options.blocs;
-        r.cas = lesCas (vst3, lv2);
+        r.cas = lesCas (colonnes);
         r.rondes = options.rondes;
         r.secondes = options.secondes;
         r.nonJuge = options.nonJuge;

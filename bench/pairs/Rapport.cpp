@@ -65,10 +65,11 @@ int ecrireRapport (std::ostream& o, const Resultats& r)
 
             const double x = rapport (r, b, c);
             o << "   x" << fixe (x, 2);
-            if (cas.concurrents.size() > 2)
-                o << " (LV2 x"
-                  << fixe (medianeDe (r, b, c, cas.concurrents.size() - 1) / medianeDe (r, b, c, 1), 2)
-                  << ")";
+            // Marelo's other columns against the same peer.
+            const std::size_t pair = cas.concurrents.size() - 1;
+            for (std::size_t k = 1; k < pair; ++k)
+                o << " (" << cas.concurrents[k].nom << " x"
+                  << fixe (medianeDe (r, b, c, pair) / medianeDe (r, b, c, k), 2) << ")";
 
             if (const double visee = cible (r, b, c); visee > 0.0)
             {
