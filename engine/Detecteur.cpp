@@ -1,7 +1,5 @@
 #include "Detecteur.h"
 
-#include "Paire.h"
-
 namespace marelo
 {
 namespace
@@ -42,41 +40,21 @@ void Detecteur::reprendre() noexcept
         filtresHauts_[c].effacer();
     }
 
-    enveloppe_ = 0.0f;
-    maintien_ = 0;
-    arme_ = true;
-    picDepuisCoup_ = 0.0f;
-    minDepuisArmement_ = 0.0f;
-    depuisCoup_ = std::int64_t{ 1 } << 30;
+    suivi_ = Suivi{};
     std::fill (historique_.begin(), historique_.end(), 0.0f);
-    posHistorique_ = 0;
-
     pics_.fill (0.0f);
     posPics_ = 0;
-    picMs_ = 0.0f;
-    dansMs_ = 0;
-    reference_ = 0.0f;
-
     std::fill (fenetre_.begin(), fenetre_.end(), 0.0f);
-    posFenetre_ = 0;
-    sommeEnergie_ = 0.0f;
-    verification_ = -1;
-    energieAvant_ = energieApres_ = 0.0f;
-    picVerification_ = 0.0f;
-    energieHaute_ = 0.0f;
-    compteHaut_ = 0;
-
-    creteBloc_ = 0.0f;
 }
 
 void Detecteur::assainir() noexcept
 {
     // NaN and infinity spread to the filter states and the energy sum, which then never come back;
     // every listened level passes through the block peak. A handful of words, once per pass.
-    double etats = sommeEnergie_;
+    double etats = suivi_.sommeEnergie;
     for (std::size_t c = 0; c < 2; ++c)
         etats += filtresBas_[c].s1 + filtresBas_[c].s2 + filtresHauts_[c].s1 + filtresHauts_[c].s2;
-    if (creteBloc_ <= niveauAberrant && std::isfinite (etats))
+    if (suivi_.creteBloc <= niveauAberrant && std::isfinite (etats))
         return;
     reprendre();
 }
@@ -86,70 +64,35 @@ void Detecteur::debutBloc (float seuilDb, bool ecouteAutre) noexcept
     seuil_ = static_cast<float> (std::pow (10.0, static_cast<double> (seuilDb) / 20.0));
     ecouteAutre_ = ecouteAutre;
     espacement_ = static_cast<std::int64_t> ((ecouteAutre ? 0.05 : 0.09) * fe_);
-    creteBloc_ = 0.0f;
+    suivi_.creteBloc = 0.0f;
 }
 
-void Detecteur::ecouter (const float* const* canaux, int nb, int debut, int n) noexcept
+float Detecteur::finMilliseconde (float pic) noexcept
 {
-    // 1. The low-pass always runs so that switching the listening mode finds it settled. The
-    // listened value is the largest over the channels, as is the high-band value.
-    if (nb >= 2)
-    {
-        BiquadPaire bas (filtresBas_[0], filtresBas_[1]);
-        BiquadPaire haut (filtresHauts_[0], filtresHauts_[1]);
-        const float* const g = canaux[0] + debut;
-        const float* const d = canaux[1] + debut;
-        for (int j = 0; j < n; ++j)
-        {
-            const auto u = static_cast<std::size_t> (j);
-            const Paire x = Paire::de (g[j], d[j]);
-            const Paire b = bas.traiter (x);
-            const Paire h = haut.traiter (x);
-            const Paire e = ecouteAutre_ ? x : b;
-            ecoute_[u] = static_cast<float> (std::max (std::fabs (e.bas()), std::fabs (e.haut())));
-            aigu_[u] = static_cast<float> (std::max (std::fabs (h.bas()), std::fabs (h.haut())));
-        }
-        bas.rendre (filtresBas_[0], filtresBas_[1]);
-        haut.rendre (filtresHauts_[0], filtresHauts_[1]);
-    }
-    else if (nb == 1)
-    {
-        const float* const x = canaux[0] + debut;
-        for (int j = 0; j < n; ++j)
-        {
-            const auto u = static_cast<std::size_t> (j);
-            const double v = x[j];
-            const double b = filtresBas_[0].traiter (v);
-            const double h = filtresHauts_[0].traiter (v);
-            ecoute_[u] = static_cast<float> (std::fabs (ecouteAutre_ ? v : b));
-            aigu_[u] = static_cast<float> (std::fabs (h));
-        }
-    }
-    else
-    {
-        std::fill_n (ecoute_.begin(), n, 0.0f);
-        std::fill_n (aigu_.begin(), n, 0.0f);
-    }
-}
-
-void Detecteur::finMilliseconde() noexcept
-{
-    pics_[posPics_] = picMs_;
-    picMs_ = 0.0f;
-    dansMs_ = 0;
+    // Each peak is stored twice, taillePics apart, so that the peaks from the oldest on are always
+    // one straight run.
+    pics_[posPics_] = pic;
+    pics_[posPics_ + taillePics] = pic;
     posPics_ = (posPics_ + 1) % taillePics;
 
-    // The three newest peaks belong to the click being judged; the 45 before them are the
-    // reference. posPics_ now points at the oldest entry.
-    float reference = 0.0f;
-    for (std::size_t k = 0; k < taillePics - 3; ++k)
-        reference = std::max (reference, pics_[(posPics_ + k) % taillePics]);
-    reference_ = reference;
+    // The three newest peaks belong to the click being judged; the 45 before them, from the oldest
+    // (at posPics_ now), are the reference. Four maxima run side by side rather than one long
+    // chain: peaks are levels, never below zero, and a NaN is left out by every max alike, so the
+    // largest is the same in any order.
+    constexpr std::size_t nombre = taillePics - 3;
+    const float* const p = pics_.data() + posPics_;
+    float m[4] = {};
+    for (std::size_t k = 0; k + 4 <= nombre; k += 4)
+        for (std::size_t i = 0; i < 4; ++i)
+            m[i] = std::max (m[i], p[k + i]);
+    for (std::size_t k = nombre / 4 * 4; k < nombre; ++k)
+        m[0] = std::max (m[0], p[k]);
+    return std::max (std::max (m[0], m[1]), std::max (m[2], m[3]));
 }
 
 float Detecteur::finBloc() noexcept
 {
-    mesure_ = std::max (mesure_ * 0.9f, creteBloc_);
+    mesure_ = std::max (mesure_ * 0.9f, suivi_.creteBloc);
     return mesure_ > 0.00001f ? 20.0f * std::log10 (mesure_) : -100.0f;
 }
 } // namespace marelo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquad.h"
+#include "Paire.h"
 
 #include <algorithm>
 #include <array>
@@ -28,22 +28,19 @@ public:
     /** Settings for the coming block: threshold in dB and listening mode. */
     void debutBloc (float seuilDb, bool ecouteAutre) noexcept;
 
-    /** Most samples ecouter takes at once. */
-    static constexpr int maxPasse = 256;
+    /** Listens to samples [debut, debut + n) of the side-chain (`nb` channels, at most two, may be
+        0) and runs the detector on each, calling suite (j, compte) for every sample j (0-based in
+        the pass) with the dip countdown that a hit sets, or -1 when there is no hit. One loop: the
+        listening filters' serial chains overlap the steps and the caller's own per-sample work. */
+    template <typename Suite>
+    void parcourir (const float* const* canaux, int nb, int debut, int n, Suite&& suite) noexcept;
 
-    /** Listening filters over samples [debut, debut + n) of the side-chain (`nb` channels, at
-        most two, may be 0), ahead of the per-sample steps; n is at most maxPasse. */
-    void ecouter (const float* const* canaux, int nb, int debut, int n) noexcept;
-
-    /** The rest of the detector for sample j of the last ecouter call (0-based in it).
-        Returns the dip countdown that a hit sets, or -1 when there is no hit. */
-    int echantillon (int j) noexcept;
-
-    /** ecouter then echantillon for one sample, for callers going sample by sample. */
+    /** The same for one sample, for callers going sample by sample: its countdown, or -1. */
     int echantillon (const float* const* canaux, int nb, int j) noexcept
     {
-        ecouter (canaux, nb, j, 1);
-        return echantillon (0);
+        int compte = -1;
+        parcourir (canaux, nb, j, 1, [&compte] (int, int c) noexcept { compte = c; });
+        return compte;
     }
 
     /** Block end with side-chain channels present: updates the level meter and returns it in dB
@@ -62,6 +59,37 @@ public:
     static constexpr float niveauAberrant = 1000.0f;
 
 private:
+    /** The state the per-sample steps carry from one sample to the next, held in a local for a
+        whole pass: the history and energy buffers that the steps write could otherwise alias it,
+        and every field would go back to memory at each sample. */
+    struct Suivi
+    {
+        // Envelope and arming.
+        float enveloppe = 0.0f;
+        int maintien = 0;
+        bool arme = true;
+        float picDepuisCoup = 0.0f;
+        float minDepuisArmement = 0.0f;
+        std::int64_t depuisCoup = std::int64_t{ 1 } << 30;
+        std::size_t posHistorique = 0;
+
+        // Millisecond peaks of the high band.
+        float picMs = 0.0f;
+        int dansMs = 0;
+        float reference = 0.0f;
+
+        // Energy window and transient check.
+        std::size_t posFenetre = 0;
+        float sommeEnergie = 0.0f;
+        int verification = -1;
+        float energieAvant = 0.0f, energieApres = 0.0f;
+        float picVerification = 0.0f;
+        float energieHaute = 0.0f;
+        int compteHaut = 0;
+
+        float creteBloc = 0.0f;
+    };
+
     static constexpr std::size_t taillePics = 48;
 
     // Thresholds of the per-sample steps, as ratios of levels (amplitudes) unless said otherwise.
@@ -95,144 +123,182 @@ private:
     float seuil_ = 0.0f;
     std::int64_t espacement_ = 0;
     bool ecouteAutre_ = false;
-    float creteBloc_ = 0.0f;
 
-    // Envelope and arming.
-    float enveloppe_ = 0.0f;
-    int maintien_ = 0;
-    bool arme_ = true;
-    float picDepuisCoup_ = 0.0f;
-    float minDepuisArmement_ = 0.0f;
-    std::int64_t depuisCoup_ = std::int64_t{ 1 } << 30;
-    std::vector<float> historique_;
-    std::size_t posHistorique_ = 0;
-
-    // Millisecond peaks of the high band.
-    std::array<float, taillePics> pics_{};
+    Suivi suivi_;
+    std::vector<float> historique_;            // envelope over the last 10 ms
+    std::array<float, 2 * taillePics> pics_{}; // millisecond peaks of the high band, twice over
     std::size_t posPics_ = 0;
-    float picMs_ = 0.0f;
-    int dansMs_ = 0;
-    float reference_ = 0.0f;
-
-    // Energy window and transient check.
-    std::vector<float> fenetre_;
-    std::size_t posFenetre_ = 0;
-    float sommeEnergie_ = 0.0f;
-    int verification_ = -1;
-    float energieAvant_ = 0.0f, energieApres_ = 0.0f;
-    float picVerification_ = 0.0f;
-    float energieHaute_ = 0.0f;
-    int compteHaut_ = 0;
+    std::vector<float> fenetre_; // energy of the last 4 ms
 
     float mesure_ = 0.0f; // level meter
 
-    // Listened level and high-band level of each sample of the pass.
-    std::array<float, maxPasse> ecoute_{}, aigu_{};
-
-    void finMilliseconde() noexcept;
+    /** Stores a millisecond's high-band peak and returns the new reference: the largest of the
+        peaks before the three newest. */
+    float finMilliseconde (float pic) noexcept;
     void reprendre() noexcept;
+
+    /** The rings the steps write, taken once per pass: read through the vectors, their addresses
+        and sizes would be loaded again after every store. */
+    struct Anneaux
+    {
+        float* historique;
+        std::size_t tailleHistorique;
+        float* fenetre;
+        std::size_t tailleFenetre;
+    };
+
+    /** The per-sample steps for one sample whose listened level is g and high-band level h. */
+    int etape (Suivi& s, const Anneaux& a, float g, float h) noexcept;
 };
 
-inline int Detecteur::echantillon (int j) noexcept
+inline int Detecteur::etape (Suivi& s, const Anneaux& a, float g, float h) noexcept
 {
-    const float g = ecoute_[static_cast<std::size_t> (j)];
-    const float h = aigu_[static_cast<std::size_t> (j)];
-
     // 2. Millisecond peaks of the high band.
-    picMs_ = std::max (picMs_, h);
-    if (++dansMs_ >= parMs_)
-        finMilliseconde();
+    s.picMs = std::max (s.picMs, h);
+    if (++s.dansMs >= parMs_)
+    {
+        s.reference = finMilliseconde (s.picMs);
+        s.picMs = 0.0f;
+        s.dansMs = 0;
+    }
 
     // 3. A click well above the recent high-band peaks.
-    const bool clic = h > clicMin && h > clicSurReference * reference_;
+    const bool clic = h > clicMin && h > clicSurReference * s.reference;
 
     // 4. Instant attack, hold, then exponential release.
-    if (g >= enveloppe_)
+    if (g >= s.enveloppe)
     {
-        enveloppe_ = g;
-        maintien_ = dureeMaintien_;
+        s.enveloppe = g;
+        s.maintien = dureeMaintien_;
     }
-    else if (maintien_ > 0)
-        --maintien_;
+    else if (s.maintien > 0)
+        --s.maintien;
     else
-        enveloppe_ *= relache_;
+        s.enveloppe *= relache_;
 
     // 5, 6. Re-arm once the envelope has fallen well below the hit's peak and the spacing passed.
-    ++depuisCoup_;
-    if (!arme_)
+    ++s.depuisCoup;
+    if (!s.arme)
     {
-        picDepuisCoup_ = std::max (picDepuisCoup_, enveloppe_);
-        if (depuisCoup_ >= espacement_ && enveloppe_ < reArmement * picDepuisCoup_)
+        s.picDepuisCoup = std::max (s.picDepuisCoup, s.enveloppe);
+        if (s.depuisCoup >= espacement_ && s.enveloppe < reArmement * s.picDepuisCoup)
         {
-            minDepuisArmement_ = enveloppe_;
-            arme_ = true;
+            s.minDepuisArmement = s.enveloppe;
+            s.arme = true;
         }
     }
     else
-        minDepuisArmement_ = std::min (minDepuisArmement_, enveloppe_);
+        s.minDepuisArmement = std::min (s.minDepuisArmement, s.enveloppe);
 
     // 7, 8. Level path: compare with the envelope 10 ms ago.
-    const float ancienne = historique_[posHistorique_];
-    historique_[posHistorique_] = enveloppe_;
-    if (++posHistorique_ == historique_.size())
-        posHistorique_ = 0;
+    const float ancienne = a.historique[s.posHistorique];
+    a.historique[s.posHistorique] = s.enveloppe;
+    if (++s.posHistorique == a.tailleHistorique)
+        s.posHistorique = 0;
 
-    const bool parNiveau = arme_ && enveloppe_ >= seuil_ &&
-                           enveloppe_ >= monteeSurMinimum * minDepuisArmement_ &&
-                           enveloppe_ >= monteeSurAncienne * ancienne;
+    const bool parNiveau = s.arme && s.enveloppe >= seuil_ &&
+                           s.enveloppe >= monteeSurMinimum * s.minDepuisArmement &&
+                           s.enveloppe >= monteeSurAncienne * ancienne;
 
     // 9. Energy of the last 4 ms.
     const float e = g * g;
-    sommeEnergie_ += e - fenetre_[posFenetre_];
-    fenetre_[posFenetre_] = e;
-    if (++posFenetre_ == fenetre_.size())
-        posFenetre_ = 0;
+    s.sommeEnergie += e - a.fenetre[s.posFenetre];
+    a.fenetre[s.posFenetre] = e;
+    if (++s.posFenetre == a.tailleFenetre)
+        s.posFenetre = 0;
 
     // 10. Transient path: a click is confirmed when the 4 ms after it hold at least the energy of
     // the 4 ms before, and the high band keeps sounding after its first millisecond.
     bool parTransitoire = false;
-    if (verification_ < 0)
+    if (s.verification < 0)
     {
-        if (!ecouteAutre_ && clic && enveloppe_ >= seuil_ && depuisCoup_ >= espacement_)
+        if (!ecouteAutre_ && clic && s.enveloppe >= seuil_ && s.depuisCoup >= espacement_)
         {
-            verification_ = longueurEnergie_;
-            energieAvant_ = std::max (sommeEnergie_, 0.0f);
-            picVerification_ = h;
-            energieApres_ = 0.0f;
-            energieHaute_ = 0.0f;
-            compteHaut_ = 0;
+            s.verification = longueurEnergie_;
+            s.energieAvant = std::max (s.sommeEnergie, 0.0f);
+            s.picVerification = h;
+            s.energieApres = 0.0f;
+            s.energieHaute = 0.0f;
+            s.compteHaut = 0;
         }
     }
     else
     {
-        energieApres_ += e;
-        if (longueurEnergie_ - verification_ < premiereMs_)
-            picVerification_ = std::max (picVerification_, h);
+        s.energieApres += e;
+        if (longueurEnergie_ - s.verification < premiereMs_)
+            s.picVerification = std::max (s.picVerification, h);
         else
         {
-            ++compteHaut_;
-            energieHaute_ += h * h;
+            ++s.compteHaut;
+            s.energieHaute += h * h;
         }
-        if (--verification_ < 0)
-            parTransitoire = energieApres_ >= energieAvant_ && enveloppe_ >= seuil_ &&
-                             energieHaute_ >= static_cast<float> (std::max (compteHaut_, 1)) * tenueAigu *
-                                                  (picVerification_ * picVerification_);
+        if (--s.verification < 0)
+            parTransitoire = s.energieApres >= s.energieAvant && s.enveloppe >= seuil_ &&
+                             s.energieHaute >= static_cast<float> (std::max (s.compteHaut, 1)) * tenueAigu *
+                                                   (s.picVerification * s.picVerification);
     }
 
     // 11. Hit. A transient hit was confirmed 4 ms late, so its dip starts that much earlier.
     int compteARebours = -1;
-    if ((parNiveau || parTransitoire) && depuisCoup_ >= espacement_)
+    if ((parNiveau || parTransitoire) && s.depuisCoup >= espacement_)
     {
         compteARebours =
             parNiveau ? delaiDeclenchement_ : std::max (0, delaiDeclenchement_ - longueurEnergie_);
-        picDepuisCoup_ = enveloppe_;
-        arme_ = false;
-        depuisCoup_ = 0;
-        verification_ = -1;
+        s.picDepuisCoup = s.enveloppe;
+        s.arme = false;
+        s.depuisCoup = 0;
+        s.verification = -1;
     }
 
     // 12.
-    creteBloc_ = std::max (creteBloc_, g);
+    s.creteBloc = std::max (s.creteBloc, g);
     return compteARebours;
+}
+
+template <typename Suite>
+void Detecteur::parcourir (const float* const* canaux, int nb, int debut, int n, Suite&& suite) noexcept
+{
+    Suivi s = suivi_;
+    const Anneaux a{ historique_.data(), historique_.size(), fenetre_.data(), fenetre_.size() };
+
+    // 1. The low-pass always runs so that switching the listening mode finds it settled. The
+    // listened value is the largest over the channels, as is the high-band value.
+    if (nb >= 2)
+    {
+        BiquadPaire bas (filtresBas_[0], filtresBas_[1]);
+        BiquadPaire haut (filtresHauts_[0], filtresHauts_[1]);
+        const float* const g = canaux[0] + debut;
+        const float* const d = canaux[1] + debut;
+        for (int j = 0; j < n; ++j)
+        {
+            const Paire x = Paire::de (g[j], d[j]);
+            const Paire b = bas.traiter (x);
+            const Paire h = haut.traiter (x);
+            const Paire e = ecouteAutre_ ? x : b;
+            suite (j, etape (s, a, static_cast<float> (std::max (std::fabs (e.bas()), std::fabs (e.haut()))),
+                             static_cast<float> (std::max (std::fabs (h.bas()), std::fabs (h.haut())))));
+        }
+        bas.rendre (filtresBas_[0], filtresBas_[1]);
+        haut.rendre (filtresHauts_[0], filtresHauts_[1]);
+    }
+    else if (nb == 1)
+    {
+        const float* const x = canaux[0] + debut;
+        for (int j = 0; j < n; ++j)
+        {
+            const double v = x[j];
+            const double b = filtresBas_[0].traiter (v);
+            const double h = filtresHauts_[0].traiter (v);
+            suite (j, etape (s, a, static_cast<float> (std::fabs (ecouteAutre_ ? v : b)),
+                             static_cast<float> (std::fabs (h))));
+        }
+    }
+    else
+    {
+        for (int j = 0; j < n; ++j)
+            suite (j, etape (s, a, 0.0f, 0.0f));
+    }
+
+    suivi_ = s;
 }
 } // namespace marelo

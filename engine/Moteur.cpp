@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace marelo
 {
@@ -20,6 +22,23 @@ struct Moteur::Passe
 
 namespace
 {
+    /** x * g under a dip (g < 1), x itself bit for bit otherwise (a product by 1 would flush a
+        denormal with the denormals guard on). The product is always taken and one of the two kept
+        by a mask: a multiply under a condition is not turned into a select by the compiler (it
+        could trap), and the loop it sits in would not vectorise. */
+    inline float attenuer (float x, float g) noexcept
+    {
+        const float produit = x * g;
+        std::uint32_t bitsProduit = 0, bitsX = 0;
+        std::memcpy (&bitsProduit, &produit, sizeof produit);
+        std::memcpy (&bitsX, &x, sizeof x);
+        const std::uint32_t masque = 0u - static_cast<std::uint32_t> (std::isless (g, 1.0f));
+        const std::uint32_t bits = (bitsProduit & masque) | (bitsX & ~masque);
+        float resultat = 0.0f;
+        std::memcpy (&resultat, &bits, sizeof bits);
+        return resultat;
+    }
+
     template <int forme>
     float niveau (const TableForme& table, float x) noexcept
     {
@@ -188,10 +207,9 @@ void Moteur::gainsSidechain (Passe& passe) noexcept
     float minimum = passe.minimum;
     const float coefficient = coefficientLissage_;
 
-    detecteur_.ecouter (passe.sidechain, passe.nbSidechain, passe.debut, passe.nb);
-    for (int j = 0; j < passe.nb; ++j)
+    // The gain follows the detector sample by sample, inside the detector's own loop.
+    const auto suivre = [&] (int j, int declenche) noexcept
     {
-        const int declenche = detecteur_.echantillon (j);
         if (declenche >= 0)
         {
             compteARebours = declenche;
@@ -213,7 +231,8 @@ void Moteur::gainsSidechain (Passe& passe) noexcept
         gain = gain + (cible - gain) * coefficient;
         gains_[static_cast<std::size_t> (j)] = gain;
         minimum = std::min (minimum, gain);
-    }
+    };
+    detecteur_.parcourir (passe.sidechain, passe.nbSidechain, passe.debut, passe.nb, suivre);
 
     progressionCreux_ = progression;
     compteAReboursCreux_ = compteARebours;
@@ -270,8 +289,7 @@ void Moteur::appliquer (float* const* canaux, int nbCanaux, int debut, int nb) n
             {
                 const float retarde = l[p + k];
                 l[p + k] = x[j + k];
-                const float g = gains_[static_cast<std::size_t> (j + k)];
-                x[j + k] = g < 1.0f ? retarde * g : retarde;
+                x[j + k] = attenuer (retarde, gains_[static_cast<std::size_t> (j + k)]);
             }
             j += run;
             p += run;

@@ -108,7 +108,6 @@ public:
 
 private:
     static constexpr int tailleTampon = 256; // samples per inner pass over a block
-    static_assert (tailleTampon <= Detecteur::maxPasse);
 
     double fe_ = 48000.0;
     int anticipation_ = 0;

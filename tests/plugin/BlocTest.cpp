@@ -43,8 +43,9 @@ auto champs (const marelo::Moteur::Reglages& r)
 }
 } // namespace
 
-// Each parameter's value reaches its own setting and no other. A value that is not a number leaves the
-// default; a host's normalised value beyond an end stops at that end.
+// Each parameter's value reaches its own setting and no other, also when the settings were read just
+// before the change. A value that is not a number leaves the default; a host's normalised value beyond
+// an end stops at that end.
 TEST (ValeursBrutes, ChaqueParametreDonneSonReglage)
 {
     using Reglages = marelo::Moteur::Reglages;
@@ -79,6 +80,8 @@ TEST (ValeursBrutes, ChaqueParametreDonneSonReglage)
     {
         MareloProcessor p;
         const marelo::ValeursBrutes valeurs (p.getArbre());
+        // Read once before the change, as the block before it would: the next read must see it.
+        ASSERT_EQ (champs (valeurs.reglages()), champs (Reglages{}));
         brut (p, c.id, c.brut);
         Reglages attendu;
         c.attendu (attendu);
