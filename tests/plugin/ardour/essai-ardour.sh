@@ -74,10 +74,9 @@ OUTIL=("python3" "$ICI/etat_et_rendus.py")
 R="$TRAVAIL/rendus"
 
 ardour creer
-# From the second cycle: Ardour restarts its plug-ins when an export starts, and the LV2 wrapper
-# does not clear the processor then (the VST3 one does), so the LV2's first cycle still holds the
-# end of the previous pass.
-"${OUTIL[@]}" comparer "$R/vst3.wav" "$R/lv2.wav" 1e-6 1024
+# From the first frame: Ardour restarts its plug-ins when an export starts, and both formats then
+# start afresh.
+"${OUTIL[@]}" comparer "$R/vst3.wav" "$R/lv2.wav" 1e-6
 
 FORME="0 0 0;2000 0 5000;4000 8000 0;6000 3000 2500;10000 10000 0"
 "${OUTIL[@]}" dessiner "$MARELO_SESSION" "$FORME"
