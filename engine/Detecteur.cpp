@@ -28,6 +28,11 @@ void Detecteur::preparer (double fe)
 
     historique_.assign (static_cast<std::size_t> (std::max (1, arrondi (0.01 * fe))), 0.0f);
     fenetre_.assign (static_cast<std::size_t> (longueurEnergie_), 0.0f);
+    remettreAZero();
+}
+
+void Detecteur::remettreAZero() noexcept
+{
     reprendre();
     mesure_ = 0.0f;
 }

@@ -25,6 +25,10 @@ public:
     /** Sizes every buffer for the sample rate and resets the whole state. May allocate. */
     void preparer (double frequenceEchantillonnage);
 
+    /** The whole state as preparer leaves it, the level meter included, at the rate in use.
+        Allocates nothing. */
+    void remettreAZero() noexcept;
+
     /** Settings for the coming block: threshold in dB and listening mode. */
     void debutBloc (float seuilDb, bool ecouteAutre) noexcept;
 

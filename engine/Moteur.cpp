@@ -58,26 +58,35 @@ void Moteur::preparer (double fe)
 {
     fe_ = fe > 1000.0 ? fe : 48000.0;
 
+    anticipation_ = static_cast<int> (std::lround (anticipationSecondes * fe_));
+    for (auto& ligne : lignes_)
+        ligne.assign (static_cast<std::size_t> (std::max (1, anticipation_)), 0.0f);
+
+    detecteur_.preparer (fe_);
+    coefficientLissage_ = static_cast<float> (1.0 - std::exp (-1.0 / (0.0012 * fe_)));
+    dureeAnticipation.store (anticipation_ / fe_);
+
+    remettreAZero();
+}
+
+void Moteur::remettreAZero() noexcept
+{
     phaseCycle_ = 0.0;
     progressionCreux_ = 1.0;
     compteAReboursCreux_ = -1;
 
-    anticipation_ = static_cast<int> (std::lround (anticipationSecondes * fe_));
     for (auto& ligne : lignes_)
-        ligne.assign (static_cast<std::size_t> (std::max (1, anticipation_)), 0.0f);
+        std::fill (ligne.begin(), ligne.end(), 0.0f);
     positionLigne_ = 0;
 
-    detecteur_.preparer (fe_);
-
+    detecteur_.remettreAZero();
     gainLisse_ = 1.0f;
-    coefficientLissage_ = static_cast<float> (1.0 - std::exp (-1.0 / (0.0012 * fe_)));
-
+    // Its designs go back to those of a fresh start too, as an edge glides from them.
     separateur_.preparer (fe_);
 
     phaseAffichee.store (0.0f);
     gainMin.store (1.0f);
     niveauDb.store (-100.0f);
-    dureeAnticipation.store (anticipation_ / fe_);
     sidechainPresente.store (false);
 }
 

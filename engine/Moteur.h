@@ -61,6 +61,12 @@ public:
         allocate; not to be called while traiter runs. */
     void preparer (double frequenceEchantillonnage);
 
+    /** Starts afresh at the rate in use: the clock, the delay, the smoothing, the detector and the
+        band filters as preparer leaves them, so that nothing heard before reaches the output. Keeps
+        the tempo in use, `coups` and the drawn shape. Allocates nothing; not to be called while
+        traiter runs. */
+    void remettreAZero() noexcept;
+
     /** Processes one block in place on the main channels (first two used; none when `principaux`
         is null or `nbPrincipaux` is 0) and listens to the side-chain channels (first two used; none
         when `sidechain` is null or `nbSidechain` is 0).

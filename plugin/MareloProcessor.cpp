@@ -85,6 +85,11 @@ void MareloProcessor::prepareToPlay (double sampleRate, int)
     setLatencySamples (moteur.anticipation());
 }
 
+void MareloProcessor::reset()
+{
+    moteur.remettreAZero();
+}
+
 void MareloProcessor::processBlock (juce::AudioBuffer<float>& tampon, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals pasDeDenormaux;

@@ -35,6 +35,9 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+    /** A fresh start at the prepared rate, nothing of the sound before it left: hosts call it when they
+        stop and restart processing. Allocates nothing; never while processBlock runs. */
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using AudioProcessor::processBlock;
 

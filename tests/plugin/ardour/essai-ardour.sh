@@ -74,10 +74,12 @@ OUTIL=("python3" "$ICI/etat_et_rendus.py")
 R="$TRAVAIL/rendus"
 
 ardour creer
-# From the second cycle: Ardour restarts its plug-ins when an export starts, and the LV2 wrapper
-# does not clear the processor then (the VST3 one does), so the LV2's first cycle still holds the
-# end of the previous pass.
-"${OUTIL[@]}" comparer "$R/vst3.wav" "$R/lv2.wav" 1e-6 1024
+# Ardour restarts its plug-ins when an export starts, and both formats then start afresh. In the
+# export's pre-roll (the cycle before the range's start) Ardour tells the VST3 that the transport
+# plays, from before the start, and the LV2 that it is stopped: their dips' smoothing enters the
+# render from different gains and settles within the first 512 frames (0.005 apart at most here; a
+# restart that kept the sound before it differed by up to 0.028).
+"${OUTIL[@]}" comparer "$R/vst3.wav" "$R/lv2.wav" 1e-6 512 0.01
 
 FORME="0 0 0;2000 0 5000;4000 8000 0;6000 3000 2500;10000 10000 0"
 "${OUTIL[@]}" dessiner "$MARELO_SESSION" "$FORME"

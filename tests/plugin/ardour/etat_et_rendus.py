@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The renders and the saved LV2 state of the Ardour check (see essai-ardour.sh).
 
-  comparer A.wav B.wav TOLERANCE [DEBUT]
-                                   equal to within TOLERANCE, sample by sample from frame DEBUT,
-                                   and not silent
+  comparer A.wav B.wav TOLERANCE [TRAMES TOLERANCE_AVANT]
+                                   equal to within TOLERANCE, sample by sample, and not silent; the
+                                   first TRAMES frames to within TOLERANCE_AVANT
   differer A.wav B.wav ECART       differ somewhere by more than ECART
   dessiner SESSION POINTS          the LV2 instance's saved state gets the drawn shape POINTS, selected
   lire SESSION                     prints the LV2 instance's saved parameters and drawn shape
@@ -97,9 +97,13 @@ def main():
     commande, args = sys.argv[1], sys.argv[2:]
     if commande in ("comparer", "differer"):
         a, b = lire_wav(args[0]), lire_wav(args[1])
-        if commande == "comparer" and len(args) > 3:
-            print(f"before frame {args[3]}: largest difference {ecart_max(a[:2 * int(args[3])], b[:2 * int(args[3])]):.3g}")
-            a, b = a[2 * int(args[3]):], b[2 * int(args[3]):]
+        if commande == "comparer" and len(args) > 4:
+            debut, seuil_avant = 2 * int(args[3]), float(args[4])
+            ecart_avant = ecart_max(a[:debut], b[:debut])
+            print(f"first {args[3]} frames: largest difference {ecart_avant:.3g}")
+            if ecart_avant > seuil_avant:
+                sys.exit(f"the first {args[3]} frames differ by more than {seuil_avant:g}")
+            a, b = a[debut:], b[debut:]
         ecart, seuil = ecart_max(a, b), float(args[2])
         crete = max(abs(x) for x in a)
         print(f"{os.path.basename(args[0])} / {os.path.basename(args[1])}: "
