@@ -35,6 +35,13 @@ if [ "${MARELO_GARDER:-0}" = 1 ]; then
 else
     trap 'rm -rf "$TRAVAIL"' EXIT
 fi
+# Ardour keeps a scanned VST3 only when its scan is newer than the module, to the second: a module
+# built in the same second as the scan was not found. Ardour is given a copy dated a minute back.
+mkdir -p "$TRAVAIL/vst3"
+cp -r "$VST3" "$TRAVAIL/vst3/"
+VST3="$TRAVAIL/vst3/$(basename "$VST3")"
+find "$VST3" -exec touch -h -d "@$(($(date +%s) - 60))" {} +
+
 export HOME="$TRAVAIL/maison"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
 mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts" "$XDG_CONFIG_HOME/ardour7/export" "$TRAVAIL/rendus"
