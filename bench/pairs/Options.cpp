@@ -2,21 +2,11 @@
 
 #include "Arguments.h"
 
-#include <cmath>
 
 namespace marelo::pairs
 {
 namespace
 {
-    bool entier (const juce::String& texte, int min, int max, int& valeur)
-    {
-        double v = 0.0;
-        if (!rendu::lireNombre (texte, v) || v != std::floor (v) || v < min || v > max)
-            return false;
-        valeur = static_cast<int> (v);
-        return true;
-    }
-
     /** "32,64,256": block sizes that divide the source's loop. */
     bool blocs (const juce::String& texte, std::vector<int>& tailles)
     {
@@ -24,7 +14,7 @@ namespace
         for (const auto& t : juce::StringArray::fromTokens (texte, ",", {}))
         {
             int n = 0;
-            if (!entier (t.trim(), 1, 1024, n) || 1024 % n != 0)
+            if (!rendu::lireEntier (t.trim(), 1, 1024, n) || 1024 % n != 0)
                 return false;
             tailles.push_back (n);
         }
@@ -50,7 +40,7 @@ bool analyserArguments (const juce::StringArray& arguments, OptionsPairs& option
             options.lv2 = false;
         else if (a == "--rondes" && suivant)
         {
-            if (!entier (arguments[++i], 1, 1000, options.rondes))
+            if (!rendu::lireEntier (arguments[++i], 1, 1000, options.rondes))
                 return (erreur = "--rondes : un nombre de 1 a 1000"), false;
         }
         else if (a == "--secondes" && suivant)

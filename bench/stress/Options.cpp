@@ -3,22 +3,9 @@
 #include "Arguments.h"
 #include "Interposition.h"
 
-#include <cmath>
 
 namespace marelo::stress
 {
-namespace
-{
-    bool entier (const juce::String& texte, int min, int max, int& valeur)
-    {
-        double v = 0.0;
-        if (!rendu::lireNombre (texte, v) || v != std::floor (v) || v < min || v > max)
-            return false;
-        valeur = static_cast<int> (v);
-        return true;
-    }
-} // namespace
-
 bool analyserArguments (const juce::StringArray& arguments, OptionsStress& options, juce::String& erreur)
 {
     for (int i = 0; i < arguments.size(); ++i)
@@ -48,17 +35,17 @@ bool analyserArguments (const juce::StringArray& arguments, OptionsStress& optio
         }
         else if (a == "--instances" && suivant)
         {
-            if (!entier (arguments[++i], 1, maxInstances, options.instances))
+            if (!rendu::lireEntier (arguments[++i], 1, maxInstances, options.instances))
                 return (erreur = "--instances : un nombre de 1 a " + juce::String (maxInstances)), false;
         }
         else if (a == "--port" && suivant)
         {
-            if (!entier (arguments[++i], 1025, 65530, options.port))
+            if (!rendu::lireEntier (arguments[++i], 1025, 65530, options.port))
                 return (erreur = "--port : un port de 1025 a 65530"), false;
         }
         else if (a == "--piles" && suivant)
         {
-            if (!entier (arguments[++i], 0, 30, options.profondeur))
+            if (!rendu::lireEntier (arguments[++i], 0, 30, options.profondeur))
                 return (erreur = "--piles : un nombre de cadres de 0 a 30"), false;
         }
         else if (a == "--bundle" && suivant)
