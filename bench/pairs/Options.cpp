@@ -2,7 +2,6 @@
 
 #include "Arguments.h"
 
-
 namespace marelo::pairs
 {
 namespace

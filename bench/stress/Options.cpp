@@ -3,7 +3,6 @@
 #include "Arguments.h"
 #include "Interposition.h"
 
-
 namespace marelo::stress
 {
 bool analyserArguments (const juce::StringArray& arguments, OptionsStress& options, juce::String& erreur)
