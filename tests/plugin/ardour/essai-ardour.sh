@@ -46,7 +46,9 @@ export HOME="$TRAVAIL/maison"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
 mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts" "$XDG_CONFIG_HOME/ardour7/export" "$TRAVAIL/rendus"
 cp "$ICI/source-essai.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
-cp "$ICI/flottant.format" "$ICI/flottant.preset" "$XDG_CONFIG_HOME/ardour7/export/"
+# The renders are 32-bit float WAV, in the format Ardour ships under that name ("BWAV 32float
+# Export"); the preset names the files and keeps them in the session.
+cp "$ICI/flottant.preset" "$XDG_CONFIG_HOME/ardour7/export/"
 # The dummy backend is hidden from Ardour's list unless asked for.
 cat >"$XDG_CONFIG_HOME/ardour7/config" <<FIN
 <?xml version="1.0" encoding="UTF-8"?>
