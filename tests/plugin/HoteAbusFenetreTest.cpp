@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace marelo::essais;
 using marelo::hote::pomperMessages;
 
@@ -40,7 +42,14 @@ TEST_P (AbusFenetre, EditorOpenedAndClosedWhileTheAudioPlays)
         {
             SCOPED_TRACE (::testing::Message() << "round " << tour);
             {
-                marelo::fenetre::FenetreHote fenetre (*plugin);
+                // JUCE's LV2 hosting keeps one store of the loaded descriptions, used without a
+                // lock by the instance's state calls and by the making and ending of its editor: a
+                // host built on it keeps them apart, as it keeps the state calls apart. Together
+                // they corrupted the store: the test hung or crashed about once in a hundred runs.
+                std::optional<marelo::fenetre::FenetreHote> ouverte;
+                appels.executer ([&] { ouverte.emplace (*plugin); });
+                const juce::ScopeGuard fermer{ [&] { appels.executer ([&] { ouverte.reset(); }); } };
+                auto& fenetre = *ouverte;
                 ASSERT_TRUE (fenetre.aEditeur());
                 pomperMessages (30);
 
