@@ -55,23 +55,29 @@ struct EspionEtat : juce::AudioProcessorListener
 
 struct Menu : marelo::essais::Bac
 {
-    ::essais::Banc banc;
+    // Made after the environment is set and ended before it is put back: the processor's network
+    // thread resolves the leader's address, which reads the environment, and setenv may free the
+    // array that thread is reading.
+    std::unique_ptr<::essais::Banc> banc;
     std::unique_ptr<MareloEditor> editeur;
     EspionEtat espion;
 
     void SetUp() override
     {
         Bac::SetUp();
-        banc.regler ("forme", 6.0f);
-        editeur = std::make_unique<MareloEditor> (banc.processeur);
-        banc.processeur.addListener (&espion);
+        banc = std::make_unique<::essais::Banc>();
+        banc->regler ("forme", 6.0f);
+        editeur = std::make_unique<MareloEditor> (banc->processeur);
+        banc->processeur.addListener (&espion);
     }
 
     void TearDown() override
     {
-        banc.processeur.removeListener (&espion);
+        if (banc != nullptr)
+            banc->processeur.removeListener (&espion);
         juce::PopupMenu::dismissAllActiveMenus();
         editeur.reset();
+        banc.reset();
         Bac::TearDown();
     }
 
@@ -147,9 +153,9 @@ TEST_F (Menu, AvecTroisFormesTriees)
 TEST_F (Menu, ChoisirPorte)
 {
     traiterChoix (cible(), {}, idToutFait + 5);
-    EXPECT_EQ (banc.processeur.lireFormePerso().points, nettoyerPoints (pointsToutFaits (5)));
+    EXPECT_EQ (banc->processeur.lireFormePerso().points, nettoyerPoints (pointsToutFaits (5)));
     EXPECT_EQ (espion.changements, 1);
-    EXPECT_EQ (banc.valeur ("forme"), 6.0f) << "loading a shape leaves the shape choice alone";
+    EXPECT_EQ (banc->valeur ("forme"), 6.0f) << "loading a shape leaves the shape choice alone";
 }
 
 TEST_F (Menu, ChargerUneFormeEnregistreeEtSesEchecs)
@@ -161,20 +167,20 @@ TEST_F (Menu, ChargerUneFormeEnregistreeEtSesEchecs)
     const auto fichiers = listerFormes();
     ASSERT_EQ (fichiers.size(), 2u);
 
-    const auto avant = banc.processeur.lireFormePerso().points;
+    const auto avant = banc->processeur.lireFormePerso().points;
     traiterChoix (cible(), fichiers, idCharger + 1); // "Un point": not a valid shape
     traiterChoix (cible(), fichiers, idCharger + 7); // beyond the list
-    EXPECT_EQ (banc.processeur.lireFormePerso().points, avant);
+    EXPECT_EQ (banc->processeur.lireFormePerso().points, avant);
     EXPECT_EQ (espion.changements, 0);
 
     // A file spoilt after the menu opened changes nothing either.
     ecrire (fichiers[0], "n'importe quoi");
     traiterChoix (cible(), fichiers, idCharger + 0);
-    EXPECT_EQ (banc.processeur.lireFormePerso().points, avant);
+    EXPECT_EQ (banc->processeur.lireFormePerso().points, avant);
 
     sauver ("Porte a moi", porte);
     traiterChoix (cible(), fichiers, idCharger + 0);
-    EXPECT_EQ (banc.processeur.lireFormePerso().points, nettoyerPoints (porte));
+    EXPECT_EQ (banc->processeur.lireFormePerso().points, nettoyerPoints (porte));
     EXPECT_EQ (espion.changements, 1);
 }
 
@@ -228,7 +234,7 @@ TEST_F (Menu, EditeurFermePendantLeMenu)
 
 TEST_F (Menu, EnregistrerParLaVraieFenetre)
 {
-    banc.processeur.definirFormePerso (pointsToutFaits (3), false);
+    banc->processeur.definirFormePerso (pointsToutFaits (3), false);
     ::essais::Fenetre fenetre (*editeur, editeur->getWidth(), editeur->getHeight());
     auto& bouton = *editeur->getMesFormes();
     ASSERT_TRUE (bouton.isShowing());
@@ -254,7 +260,7 @@ TEST_F (Menu, EnregistrerParLaVraieFenetre)
     EXPECT_TRUE (attendre ([&] { return !panneau.isVisible(); }));
     const auto fichier = forme ("Basse molle");
     ASSERT_TRUE (fichier.existsAsFile());
-    EXPECT_EQ (lire (fichier), texteDePoints (banc.processeur.lireFormePerso().points));
+    EXPECT_EQ (lire (fichier), texteDePoints (banc->processeur.lireFormePerso().points));
     EXPECT_TRUE (lignesDuMenu().contains ("100 Basse molle"));
 }
 
@@ -324,7 +330,7 @@ TEST_F (Menu, DeuxCentCinquanteFormes)
     for (const int i : { 0, 99, 100, 199, 200, 249 })
     {
         traiterChoix (cible(), fichiers, idChargerForme (i));
-        const auto points = banc.processeur.lireFormePerso().points;
+        const auto points = banc->processeur.lireFormePerso().points;
         ASSERT_EQ (points.size(), 3u);
         EXPECT_NEAR (points[1].y, pointsNumero (i)[1].y, 1.0e-4f) << i;
     }
@@ -351,11 +357,11 @@ TEST_F (Menu, LeDossierChangePendantQueLeMenuEstOuvert)
     sauver ("0 nouvelle", pointsToutFaits (4));
     forme ("C").deleteFile();
     ASSERT_TRUE (forme ("C").createDirectory().wasOk());
-    const auto avant = banc.processeur.lireFormePerso().points;
+    const auto avant = banc->processeur.lireFormePerso().points;
 
     traiterChoix (cible(), fichiers, idChargerForme (0)); // A, gone
     traiterChoix (cible(), fichiers, idChargerForme (2)); // C, a folder
-    EXPECT_EQ (banc.processeur.lireFormePerso().points, avant);
+    EXPECT_EQ (banc->processeur.lireFormePerso().points, avant);
     EXPECT_EQ (espion.changements, 0);
 
     traiterChoix (cible(), fichiers, idCorbeilleForme (2)); // C, a folder: left where it is
@@ -366,5 +372,5 @@ TEST_F (Menu, LeDossierChangePendantQueLeMenuEstOuvert)
     EXPECT_EQ (lire (forme ("0 nouvelle")), texteDePoints (pointsToutFaits (4)));
 
     traiterChoix (cible(), fichiers, idChargerForme (1)); // B, in the bin now
-    EXPECT_EQ (banc.processeur.lireFormePerso().points, avant);
+    EXPECT_EQ (banc->processeur.lireFormePerso().points, avant);
 }
