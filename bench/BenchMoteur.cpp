@@ -47,11 +47,12 @@ const Signaux& signaux()
     return s;
 }
 
-void mesurer (benchmark::State& etat, const marelo::Moteur::Reglages& r)
+void mesurer (benchmark::State& etat, const marelo::Moteur::Reglages& r, bool avx = true)
 {
     const Signaux& s = signaux();
     marelo::Moteur moteur;
     moteur.preparer (fe);
+    moteur.choisirAvx (avx);
     std::vector<float> gauche (bloc), droite (bloc);
     float* principaux[2] = { gauche.data(), droite.data() };
     marelo::Moteur::Hote hote{ true, true, 120.0, 0.0 };
@@ -106,6 +107,11 @@ void SidechainKick (benchmark::State& etat)
 {
     mesurer (etat, reglages (0, true, false));
 }
+/** The same listening with its stereo filters in two lanes, as on a processor without AVX. */
+void SidechainKickDeuxVoies (benchmark::State& etat)
+{
+    mesurer (etat, reglages (0, true, false), false);
+}
 void SidechainToutLeSon (benchmark::State& etat)
 {
     mesurer (etat, reglages (0, true, true));
@@ -123,6 +129,7 @@ void BandeDeuxBords (benchmark::State& etat)
 BENCHMARK (TempoClassique);
 BENCHMARK (TempoPerso);
 BENCHMARK (SidechainKick);
+BENCHMARK (SidechainKickDeuxVoies);
 BENCHMARK (SidechainToutLeSon);
 BENCHMARK (BandeDeuxBords);
 BENCHMARK (TempoCourt);

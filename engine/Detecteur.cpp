@@ -13,6 +13,7 @@ namespace
 void Detecteur::preparer (double fe)
 {
     fe_ = fe;
+    avx_ = avxDisponible();
     for (std::size_t c = 0; c < 2; ++c)
     {
         filtresBas_[c].concevoirPasseBas (200.0, fe);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BiquadsQuatre.h"
 #include "Paire.h"
 
 #include <algorithm>
@@ -35,17 +36,29 @@ public:
     /** Listens to samples [debut, debut + n) of the side-chain (`nb` channels, at most two, may be
         0) and runs the detector on each, calling suite (j, compte) for every sample j (0-based in
         the pass) with the dip countdown that a hit sets, or -1 when there is no hit. One loop: the
-        listening filters' serial chains overlap the steps and the caller's own per-sample work. */
+        listening filters' serial chains overlap the steps and the caller's own per-sample work.
+        `suite` is a copyable function object holding its state by value: the loop works on a copy
+        (in registers) and writes it back at the end. */
     template <typename Suite>
-    void parcourir (const float* const* canaux, int nb, int debut, int n, Suite&& suite) noexcept;
+    void parcourir (const float* const* canaux, int nb, int debut, int n, Suite& suite) noexcept;
 
     /** The same for one sample, for callers going sample by sample: its countdown, or -1. */
     int echantillon (const float* const* canaux, int nb, int j) noexcept
     {
-        int compte = -1;
-        parcourir (canaux, nb, j, 1, [&compte] (int, int c) noexcept { compte = c; });
-        return compte;
+        struct Dernier
+        {
+            int compte = -1;
+            void operator() (int, int c) noexcept { compte = c; }
+        } dernier;
+        parcourir (canaux, nb, j, 1, dernier);
+        return dernier.compte;
     }
+
+    /** Whether a stereo pass runs its four filter lanes in one AVX register: preparer chooses it
+        when the processor has AVX. Both ways give the same bits; false forces the two-lane way, to
+        compare them. */
+    void choisirAvx (bool oui) noexcept { avx_ = oui && avxDisponible(); }
+    bool avx() const noexcept { return avx_; }
 
     /** Block end with side-chain channels present: updates the level meter and returns it in dB
         (-100 below 0.00001). */
@@ -135,6 +148,7 @@ private:
     std::vector<float> fenetre_; // energy of the last 4 ms
 
     float mesure_ = 0.0f; // level meter
+    bool avx_ = false;
 
     /** Stores a millisecond's high-band peak and returns the new reference: the largest of the
         peaks before the three newest. */
@@ -153,6 +167,17 @@ private:
 
     /** The per-sample steps for one sample whose listened level is g and high-band level h. */
     int etape (Suivi& s, const Anneaux& a, float g, float h) noexcept;
+
+    /** The pass over two side-chain channels, filters in two lanes... */
+    template <typename Suite>
+    void parcourirStereo (Suivi& s, const Anneaux& a, const float* g, const float* d, int n,
+                          Suite& suite) noexcept;
+#if MARELO_AVX
+    /** ...or in four, the same loop compiled for AVX. */
+    template <typename Suite>
+    MARELO_CIBLE_AVX void parcourirStereoAvx (Suivi& s, const Anneaux& a, const float* g, const float* d,
+                                              int n, Suite& suite) noexcept;
+#endif
 };
 
 inline int Detecteur::etape (Suivi& s, const Anneaux& a, float g, float h) noexcept
@@ -260,30 +285,22 @@ inline int Detecteur::etape (Suivi& s, const Anneaux& a, float g, float h) noexc
 }
 
 template <typename Suite>
-void Detecteur::parcourir (const float* const* canaux, int nb, int debut, int n, Suite&& suite) noexcept
+void Detecteur::parcourir (const float* const* canaux, int nb, int debut, int n, Suite& appelant) noexcept
 {
     Suivi s = suivi_;
+    Suite suite = appelant;
     const Anneaux a{ historique_.data(), historique_.size(), fenetre_.data(), fenetre_.size() };
 
     // 1. The low-pass always runs so that switching the listening mode finds it settled. The
     // listened value is the largest over the channels, as is the high-band value.
     if (nb >= 2)
     {
-        BiquadPaire bas (filtresBas_[0], filtresBas_[1]);
-        BiquadPaire haut (filtresHauts_[0], filtresHauts_[1]);
-        const float* const g = canaux[0] + debut;
-        const float* const d = canaux[1] + debut;
-        for (int j = 0; j < n; ++j)
-        {
-            const Paire x = Paire::de (g[j], d[j]);
-            const Paire b = bas.traiter (x);
-            const Paire h = haut.traiter (x);
-            const Paire e = ecouteAutre_ ? x : b;
-            suite (j, etape (s, a, static_cast<float> (std::max (std::fabs (e.bas()), std::fabs (e.haut()))),
-                             static_cast<float> (std::max (std::fabs (h.bas()), std::fabs (h.haut())))));
-        }
-        bas.rendre (filtresBas_[0], filtresBas_[1]);
-        haut.rendre (filtresHauts_[0], filtresHauts_[1]);
+#if MARELO_AVX
+        if (avx_)
+            parcourirStereoAvx (s, a, canaux[0] + debut, canaux[1] + debut, n, suite);
+        else
+#endif
+            parcourirStereo (s, a, canaux[0] + debut, canaux[1] + debut, n, suite);
     }
     else if (nb == 1)
     {
@@ -304,5 +321,47 @@ void Detecteur::parcourir (const float* const* canaux, int nb, int debut, int n,
     }
 
     suivi_ = s;
+    appelant = suite;
 }
+
+template <typename Suite>
+void Detecteur::parcourirStereo (Suivi& s, const Anneaux& a, const float* g, const float* d, int n,
+                                 Suite& suite) noexcept
+{
+    BiquadPaire bas (filtresBas_[0], filtresBas_[1]);
+    BiquadPaire haut (filtresHauts_[0], filtresHauts_[1]);
+    for (int j = 0; j < n; ++j)
+    {
+        const Paire x = Paire::de (g[j], d[j]);
+        const Paire b = bas.traiter (x);
+        const Paire h = haut.traiter (x);
+        const Paire e = ecouteAutre_ ? x : b;
+        suite (j, etape (s, a, static_cast<float> (std::max (std::fabs (e.bas()), std::fabs (e.haut()))),
+                         static_cast<float> (std::max (std::fabs (h.bas()), std::fabs (h.haut())))));
+    }
+    bas.rendre (filtresBas_[0], filtresBas_[1]);
+    haut.rendre (filtresHauts_[0], filtresHauts_[1]);
+}
+
+#if MARELO_AVX
+template <typename Suite>
+MARELO_CIBLE_AVX void Detecteur::parcourirStereoAvx (Suivi& s, const Anneaux& a, const float* g,
+                                                     const float* d, int n, Suite& suite) noexcept
+{
+    // The low and high filters' serial chains share one register: the loop is bound by one chain
+    // instead of two, and the steps and the caller's work fill the gaps. The caller's state is
+    // copied in, as this separate function would otherwise reach it through memory.
+    Suivi ici = s;
+    Suite suiteIci = suite;
+    BiquadsQuatre filtres (filtresBas_.data(), filtresHauts_.data());
+    for (int j = 0; j < n; ++j)
+    {
+        const auto niveaux = filtres.traiter (g[j], d[j], ecouteAutre_);
+        suiteIci (j, etape (ici, a, niveaux.premier, niveaux.second));
+    }
+    filtres.rendre (filtresBas_.data(), filtresHauts_.data());
+    s = ici;
+    suite = suiteIci;
+}
+#endif
 } // namespace marelo

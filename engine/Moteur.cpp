@@ -47,6 +47,51 @@ namespace
         else
             return valeurForme (forme, x);
     }
+
+    /** The dip's follower in Sidechain mode, called for every sample with the countdown that a
+        hit sets (-1 without one). Its state is held by value, which lets the detector's loop keep
+        a copy in registers: reached through references, the gain's serial chain went through
+        memory at every sample. */
+    template <int forme>
+    struct SuiviCreux
+    {
+        const TableForme* table;
+        float profondeur;
+        double increment;
+        float coefficient;
+        float* gains;
+        std::atomic<int>* coups;
+
+        double progression;
+        int compteARebours;
+        float gain;
+        float minimum;
+
+        void operator() (int j, int declenche) noexcept
+        {
+            if (declenche >= 0)
+            {
+                compteARebours = declenche;
+                coups->fetch_add (1);
+            }
+
+            // A countdown of n starts the dip n samples after the hit, also over a running dip.
+            if (compteARebours >= 0 && compteARebours-- == 0)
+                progression = 0.0;
+
+            float cible = 1.0f;
+            if (progression < 1.0)
+            {
+                const float niv = niveau<forme> (*table, static_cast<float> (progression));
+                progression += increment;
+                cible = 1.0f - (1.0f - niv) * profondeur;
+            }
+
+            gain = gain + (cible - gain) * coefficient;
+            gains[j] = gain;
+            minimum = std::min (minimum, gain);
+        }
+    };
 } // namespace
 
 Moteur::Moteur()
@@ -210,43 +255,24 @@ void Moteur::gainsTempo (Passe& passe) noexcept
 template <int forme>
 void Moteur::gainsSidechain (Passe& passe) noexcept
 {
-    double progression = progressionCreux_;
-    int compteARebours = compteAReboursCreux_;
-    float gain = gainLisse_;
-    float minimum = passe.minimum;
-    const float coefficient = coefficientLissage_;
-
     // The gain follows the detector sample by sample, inside the detector's own loop.
-    const auto suivre = [&] (int j, int declenche) noexcept
-    {
-        if (declenche >= 0)
-        {
-            compteARebours = declenche;
-            coups.fetch_add (1);
-        }
-
-        // A countdown of n starts the dip n samples after the hit, also over a running dip.
-        if (compteARebours >= 0 && compteARebours-- == 0)
-            progression = 0.0;
-
-        float cible = 1.0f;
-        if (progression < 1.0)
-        {
-            const float niv = niveau<forme> (passe.table, static_cast<float> (progression));
-            progression += passe.increment;
-            cible = 1.0f - (1.0f - niv) * passe.profondeur;
-        }
-
-        gain = gain + (cible - gain) * coefficient;
-        gains_[static_cast<std::size_t> (j)] = gain;
-        minimum = std::min (minimum, gain);
-    };
+    SuiviCreux<forme> suivre;
+    suivre.table = &passe.table;
+    suivre.profondeur = passe.profondeur;
+    suivre.increment = passe.increment;
+    suivre.coefficient = coefficientLissage_;
+    suivre.gains = gains_.data();
+    suivre.coups = &coups;
+    suivre.progression = progressionCreux_;
+    suivre.compteARebours = compteAReboursCreux_;
+    suivre.gain = gainLisse_;
+    suivre.minimum = passe.minimum;
     detecteur_.parcourir (passe.sidechain, passe.nbSidechain, passe.debut, passe.nb, suivre);
 
-    progressionCreux_ = progression;
-    compteAReboursCreux_ = compteARebours;
-    gainLisse_ = gain;
-    passe.minimum = minimum;
+    progressionCreux_ = suivre.progression;
+    compteAReboursCreux_ = suivre.compteARebours;
+    gainLisse_ = suivre.gain;
+    passe.minimum = suivre.minimum;
 
     detecteur_.assainir();
 }

@@ -67,6 +67,11 @@ public:
         traiter runs. */
     void remettreAZero() noexcept;
 
+    /** Whether the side-chain listening runs its stereo filters in AVX, as preparer chooses when
+        the processor has it; false forces the two-lane way, which gives the same bits. For tests
+        and measurements; not while traiter runs. */
+    void choisirAvx (bool oui) noexcept { detecteur_.choisirAvx (oui); }
+
     /** Processes one block in place on the main channels (first two used; none when `principaux`
         is null or `nbPrincipaux` is 0) and listens to the side-chain channels (first two used; none
         when `sidechain` is null or `nbSidechain` is 0).
