@@ -85,12 +85,13 @@ R="$TRAVAIL/rendus"
 ardour creer
 # Ardour restarts its plug-ins when an export starts, and both formats then start afresh. In the
 # export's pre-roll (the cycle before the range's start) Ardour tells the VST3 that the transport
-# plays, from before the start, and the LV2 that it is stopped: their dips' smoothing enters the
-# render from different gains. How far apart depends on when Ardour's transport state reaches the
-# LV2, which varies from run to run: 0.005 or 0.0105 at most, settled below 1e-6 by frame 600. The
-# equality is judged from frame 1024 on (a restart that kept the sound before it differed by up to
-# 0.028 before that).
-"${OUTIL[@]}" comparer "$R/vst3.wav" "$R/lv2.wav" 1e-6 1024 0.02
+# plays, from before the start, while the LV2 goes on from the transport state Ardour last sent it,
+# which depends on how many cycles the engine ran between the exports: their dips' smoothing enters
+# the render from different gains. Back to back, the LV2 starts 0.005 or 0.0105 from the VST3 from
+# one run to the next; with a 200 ms pause before each export, 0.066 every time; settled below 1e-6
+# by frame 800 in every case. So equality is judged from frame 1024 on, and before that only a
+# gross bound. Restarts themselves are checked by the Redemarrage host tests.
+"${OUTIL[@]}" comparer "$R/vst3.wav" "$R/lv2.wav" 1e-6 1024 0.1
 
 FORME="0 0 0;2000 0 5000;4000 8000 0;6000 3000 2500;10000 10000 0"
 "${OUTIL[@]}" dessiner "$MARELO_SESSION" "$FORME"
