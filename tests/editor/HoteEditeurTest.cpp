@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
+#include <vector>
 
 #if JUCE_LINUX
-#include <unistd.h>
+#include <malloc.h>
 #endif
 
 namespace
@@ -30,20 +31,17 @@ std::unique_ptr<juce::AudioPluginInstance> charger()
     return plugin;
 }
 
-/** Resident memory of the process in bytes, or 0 where it is not known. */
-juce::int64 memoireResidente()
+/** Bytes the allocator has handed out and not had back (the main arena's blocks and the large
+    mapped ones), or 0 where it is not known. Unlike the resident size, it leaves out what the
+    allocator keeps for reuse after a free, which comes and goes with the order of allocations. */
+juce::int64 memoireAllouee()
 {
-#if JUCE_LINUX
-    long total = 0, residente = 0;
-    if (auto* f = std::fopen ("/proc/self/statm", "r"))
-    {
-        const int lus = std::fscanf (f, "%ld %ld", &total, &residente);
-        std::fclose (f);
-        if (lus == 2)
-            return static_cast<juce::int64> (residente) * sysconf (_SC_PAGESIZE);
-    }
-#endif
+#if JUCE_LINUX && defined(__GLIBC__)
+    const auto infos = mallinfo2();
+    return static_cast<juce::int64> (infos.uordblks + infos.hblkhd);
+#else
     return 0;
+#endif
 }
 
 /** The part of the window left for its content, inside the title bar and the border. */
@@ -106,7 +104,7 @@ TEST_F (HoteEditeur, FiftyOpeningsWithResizesLeaveNothingBehind)
         { { 100, 100 }, false }, { { 0, 0 }, false }, { { 1500, 400 }, false },
     };
 
-    juce::int64 memoireApresEchauffement = 0;
+    std::vector<juce::int64> memoire; // memory in use after each round
     for (int tour = 0; tour < 50; ++tour)
     {
         {
@@ -144,18 +142,21 @@ TEST_F (HoteEditeur, FiftyOpeningsWithResizesLeaveNothingBehind)
         pomperMessages (10);
         ASSERT_EQ (plugin->getActiveEditor(), nullptr) << tour;
 
-        if (tour == 4)
-            memoireApresEchauffement = memoireResidente();
+        memoire.push_back (memoireAllouee());
     }
 
-    // The first rounds fill the caches (fonts, glyphs, images); 45 rounds then add about 0.1 MB. An
-    // editor left behind on each round adds its components and images 45 times over: even a generic
-    // editor that was never shown makes 3 MB.
-    if (memoireApresEchauffement > 0)
+    // The first rounds fill the caches (fonts, glyphs, images). A window's back-buffer (1.7 MB) may
+    // still be held when a round ends and freed in a later one, so each end of the run is taken at
+    // its lowest over five rounds: a buffer in passing does not count, memory that is never given
+    // back does. An editor left behind on each round adds its components and images 40 times over
+    // between the two; a mere 70 KB lost each round already shows as 2.9 MB.
+    const auto plusBas = [&memoire] (std::size_t debut)
+    { return *std::min_element (memoire.begin() + long (debut), memoire.begin() + long (debut + 5)); };
+    if (memoire.size() == 50 && plusBas (4) > 0)
     {
-        const auto croissance = memoireResidente() - memoireApresEchauffement;
+        const auto croissance = plusBas (45) - plusBas (4);
         RecordProperty ("croissanceMemoire", std::to_string (croissance));
-        EXPECT_LT (croissance, 2 * 1024 * 1024) << "resident memory grew by " << croissance << " bytes";
+        EXPECT_LT (croissance, 2 * 1024 * 1024) << "memory in use grew by " << croissance << " bytes";
     }
 }
 
