@@ -58,7 +58,6 @@ public:
         when the processor has AVX. Both ways give the same bits; false forces the two-lane way, to
         compare them. */
     void choisirAvx (bool oui) noexcept { avx_ = oui && avxDisponible(); }
-    bool avx() const noexcept { return avx_; }
 
     /** Block end with side-chain channels present: updates the level meter and returns it in dB
         (-100 below 0.00001). */

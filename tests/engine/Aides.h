@@ -84,6 +84,15 @@ inline std::vector<float> rafales (const std::vector<double>& debutsMs, double d
     return s;
 }
 
+/** `nombre` start times in ms, the first at `premierMs`, then every `intervalleMs`. */
+inline std::vector<double> debutsReguliers (double premierMs, double intervalleMs, int nombre)
+{
+    std::vector<double> debuts;
+    for (int k = 0; k < nombre; ++k)
+        debuts.push_back (premierMs + k * intervalleMs);
+    return debuts;
+}
+
 inline double decibels (double lineaire)
 {
     return 20.0 * std::log10 (lineaire);

@@ -33,10 +33,7 @@ Ecoute ecouter (const essais::Canaux& sc, bool ecouteAutre, float seuil = -24.0f
 
 std::vector<double> tousLes (double intervalleMs, int nombre)
 {
-    std::vector<double> debuts;
-    for (int k = 0; k < nombre; ++k)
-        debuts.push_back (50.0 + k * intervalleMs);
-    return debuts;
+    return essais::debutsReguliers (50.0, intervalleMs, nombre);
 }
 } // namespace
 

@@ -38,14 +38,6 @@ bool memesBits (const essais::Canaux& a, const essais::Canaux& b)
             return false;
     return true;
 }
-
-std::vector<double> tousLes (double intervalleMs, int nombre)
-{
-    std::vector<double> debuts;
-    for (int k = 0; k < nombre; ++k)
-        debuts.push_back (40.0 + k * intervalleMs);
-    return debuts;
-}
 } // namespace
 
 TEST (VoiesAvx, LesDeuxVoiesDonnentLesMemesBits)
@@ -55,9 +47,10 @@ TEST (VoiesAvx, LesDeuxVoiesDonnentLesMemesBits)
 
     // Two different channels, so that every lane carries its own signal: kicks with a click on the
     // left, the same kicks softer and late under pink noise on the right.
-    auto gauche = essais::rafales (tousLes (230.0, 6), 40.0, 55.0, 0.6, n, fe);
-    const auto clics = essais::rafales (tousLes (230.0, 6), 2.0, 5000.0, 0.4, n, fe);
-    auto droite = essais::rafales (tousLes (230.0, 6), 40.0, 60.0, 0.2, n, fe);
+    const auto kicks = essais::debutsReguliers (40.0, 230.0, 6);
+    auto gauche = essais::rafales (kicks, 40.0, 55.0, 0.6, n, fe);
+    const auto clics = essais::rafales (kicks, 2.0, 5000.0, 0.4, n, fe);
+    auto droite = essais::rafales (kicks, 40.0, 60.0, 0.2, n, fe);
     const auto rose = essais::bruitRose (9, n, 0.05f);
     for (std::size_t i = 0; i < gauche.size(); ++i)
     {
