@@ -119,6 +119,7 @@ void Moteur::remettreAZero() noexcept
     phaseCycle_ = 0.0;
     progressionCreux_ = 1.0;
     compteAReboursCreux_ = -1;
+    depart_ = true;
 
     for (auto& ligne : lignes_)
         std::fill (ligne.begin(), ligne.end(), 0.0f);
@@ -174,7 +175,7 @@ void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* c
             phaseCycle_ = d - std::floor (d);
     }
 
-    separateur_.debutBloc (r.bande, r.bas, r.haut);
+    separateur_.debutBloc (r.bande, r.bas, r.haut, depart_);
     detecteur_.debutBloc (r.seuil, r.ecouteAutre);
 
     Passe passe{
@@ -215,6 +216,9 @@ void Moteur::traiter (float* const* principaux, int nbPrincipaux, const float* c
     else if (!std::isfinite (gainLisse_))
         gainLisse_ = 1.0f;
 
+    if (nbEchantillons > 0)
+        depart_ = false;
+
     gainMin.store (passe.minimum);
     if (r.modeSidechain)
         phaseAffichee.store (progressionCreux_ < 1.0 ? static_cast<float> (progressionCreux_) : -1.0f);
@@ -233,6 +237,10 @@ void Moteur::gainsTempo (Passe& passe) noexcept
     float gain = gainLisse_;
     float minimum = passe.minimum;
     const float coefficient = coefficientLissage_;
+
+    // At the start the gain is where the dip is, rather than gliding in from no dip.
+    if (depart_ && passe.debut == 0 && passe.nb > 0)
+        gain = 1.0f - (1.0f - niveau<forme> (passe.table, static_cast<float> (phase))) * passe.profondeur;
 
     for (int j = 0; j < passe.nb; ++j)
     {

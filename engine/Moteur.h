@@ -64,7 +64,11 @@ public:
     /** Starts afresh at the rate in use: the clock, the delay, the smoothing, the detector and the
         band filters as preparer leaves them, so that nothing heard before reaches the output. Keeps
         the tempo in use, `coups` and the drawn shape. Allocates nothing; not to be called while
-        traiter runs. */
+        traiter runs.
+        After preparer or remettreAZero, the first block that has samples takes its settings as
+        they are: the band's edges where they are asked and the gain at its first sample's dip
+        level, with no glide or smoothing from what came before (nothing was heard). Glides and
+        smoothing apply to the changes between the blocks that follow. */
     void remettreAZero() noexcept;
 
     /** Whether the side-chain listening runs its stereo filters in AVX, as preparer chooses when
@@ -126,6 +130,7 @@ private:
     double phaseCycle_ = 0.0;
     double progressionCreux_ = 1.0;
     int compteAReboursCreux_ = -1;
+    bool depart_ = true; // no sample processed since preparer or remettreAZero
 
     float gainLisse_ = 1.0f;
     float coefficientLissage_ = 0.0f;

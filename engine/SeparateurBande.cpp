@@ -30,7 +30,7 @@ void SeparateurBande::preparer (double fe) noexcept
     restantPas_ = 0;
 }
 
-void SeparateurBande::debutBloc (bool bande, float basHz, float hautHz) noexcept
+void SeparateurBande::debutBloc (bool bande, float basHz, float hautHz, bool aussitot) noexcept
 {
     const bool basDemande = bande && !bords::basOuvert (basHz);
     const bool hautDemande = bande && !bords::hautOuvert (hautHz);
@@ -38,8 +38,8 @@ void SeparateurBande::debutBloc (bool bande, float basHz, float hautHz) noexcept
     // An edge that opens stays in use while it glides out to the end of its range, where its
     // crossover is all but transparent, so that leaving it out is no jump.
     constexpr double basOuvert = bords::basMin, hautOuvert = bords::hautMax;
-    basActif_ = basDemande || (basEtaitActif_ && dernierBas_ != basOuvert);
-    hautActif_ = hautDemande || (hautEtaitActif_ && dernierHaut_ != hautOuvert);
+    basActif_ = basDemande || (!aussitot && basEtaitActif_ && dernierBas_ != basOuvert);
+    hautActif_ = hautDemande || (!aussitot && hautEtaitActif_ && dernierHaut_ != hautOuvert);
 
     if (basActif_ || hautActif_)
     {
@@ -52,10 +52,28 @@ void SeparateurBande::debutBloc (bool bande, float basHz, float hautHz) noexcept
                                                     hautMax)
                                         : hautOuvert;
 
-        if (std::fabs (bas - cibleBas_) > 0.01 || std::fabs (haut - cibleHaut_) > 0.01)
+        if (aussitot || std::fabs (bas - cibleBas_) > 0.01 || std::fabs (haut - cibleHaut_) > 0.01)
         {
             cibleBas_ = bas;
             cibleHaut_ = haut;
+        }
+
+        if (aussitot)
+        {
+            // Nothing has gone through the crossovers since they were cleared: cleared states are
+            // exactly those of crossovers that have always been at these edges.
+            if (basActif_)
+                concevoirBas (cibleBas_);
+            if (hautActif_)
+                concevoirHaut (cibleHaut_);
+            for (auto& canal : sections_)
+                effacer (canal, 0, nbSections - 1);
+            glisse_ = false;
+            restantPas_ = 0;
+            amorcerHaut_ = false;
+            basEtaitActif_ = basActif_;
+            hautEtaitActif_ = hautActif_;
+            return;
         }
 
         // An edge that comes into use starts at the open end of its range, from cleared states

@@ -37,8 +37,11 @@ public:
         that moved by more than 0.01 Hz starts (or turns) a glide; its first step is designed at
         once. An edge that opens stays in use while it glides out to the end of its range; one that
         comes back into use starts there, from fresh states (nothing left from an earlier use
-        reaches the output), and glides in. */
-    void debutBloc (bool bande, float bas, float haut) noexcept;
+        reaches the output), and glides in.
+        With `aussitot` (no sound has gone through since preparer) there is nothing to glide from:
+        the edges asked for are designed where they are, from cleared states, and the others leave
+        use at once, as if the settings had always been these. */
+    void debutBloc (bool bande, float bas, float haut, bool aussitot = false) noexcept;
 
     /** Time a glide takes over the lower edge's whole range (20 Hz to 10 kHz); any other glide is
         shorter. Its speed in octaves per second grows as the edge's frequency to this power. */

@@ -62,8 +62,21 @@ Membre::~Membre()
 
 void Membre::setLogiciel (const juce::String& description)
 {
-    jassert (!isThreadRunning());
-    logiciel = description;
+    {
+        const std::lock_guard<std::mutex> garde (verrou);
+        if (description == logiciel)
+            return;
+        logiciel = description;
+    }
+    // The thread greets the leader again: "bonjour" is the message that carries it.
+    logicielChange = true;
+    notify();
+}
+
+juce::String Membre::getLogiciel() const
+{
+    const std::lock_guard<std::mutex> garde (verrou);
+    return logiciel;
 }
 
 void Membre::changerPiste (const juce::String& nom)
@@ -118,6 +131,9 @@ void Membre::run()
     {
         if (connecte)
         {
+            if (logicielChange.exchange (false))
+                envoyerBonjour();
+
             if (fournirParametres)
             {
                 const auto liste = fournirParametres();
@@ -139,6 +155,7 @@ void Membre::run()
 
         if (chercherChef())
         {
+            logicielChange = false;
             envoyerBonjour();
         }
         else

@@ -45,8 +45,12 @@ public:
     /** Stops the thread (within 3000 ms), then closes the connection. */
     ~Membre() override;
 
-    /** Sets the host description sent as "logiciel"; call before starting the thread. */
+    /** Sets the host description sent as "logiciel". Any thread, at any time: a change after the
+        leader was greeted greets it again, with the new description. */
     void setLogiciel (const juce::String& description);
+
+    /** The host description held. */
+    juce::String getLogiciel() const;
 
     /** Stores a track name and announces it with "piste" when it differs from the one held. */
     void changerPiste (const juce::String& nom);
@@ -80,6 +84,7 @@ private:
     juce::String piste;
     juce::String dernierParametres;
     std::atomic<bool> connecte{ false };
+    std::atomic<bool> logicielChange{ false };
 
     JUCE_DECLARE_NON_COPYABLE (Membre)
 };

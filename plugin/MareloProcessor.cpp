@@ -2,6 +2,7 @@
 
 #include "LectureEtat.h"
 #include "ListeParametres.h"
+#include "NomHote.h"
 #include "NomsEtat.h"
 
 #include "TexteForme.h"
@@ -36,6 +37,7 @@ MareloProcessor::BusesProperties MareloProcessor::busesMarelo()
 MareloProcessor::MareloProcessor()
     : AudioProcessor (busesMarelo())
     , arbre (*this, nullptr, marelo::etat::balise, marelo::creerDisposition())
+    , positionEnSortie_ (marelo::nomHote::estArdour (marelo::nomHote::duProgramme()))
 {
     definirFormePerso (marelo::pointsParDefaut(), false);
 
@@ -118,7 +120,7 @@ void MareloProcessor::processBlock (juce::AudioBuffer<float>& tampon, juce::Midi
             hote.enLecture = position->getIsPlaying();
             hote.bpm = position->getBpm().orFallback (120.0);
             hote.ppq = position->getPpqPosition().orFallback (0.0);
-            hote.positionEnSortie = positionEnSortie;
+            hote.positionEnSortie = positionEnSortie_.load (std::memory_order_relaxed);
         }
     }
     bpmHote.store (hote.bpm);
@@ -203,6 +205,19 @@ void MareloProcessor::updateTrackProperties (const TrackProperties& properties)
         return;
 
     membre.changerPiste (properties.name);
+}
+
+void MareloProcessor::setIHostApplication (Steinberg::FUnknown* hote)
+{
+    connaitreHote (marelo::nomHote::deVst3 (hote));
+}
+
+void MareloProcessor::connaitreHote (const juce::String& nomDonne)
+{
+    const auto nom = marelo::nomHote::nettoyer (nomDonne);
+    positionEnSortie_.store (
+        marelo::nomHote::estArdour (nom.isNotEmpty() ? nom : marelo::nomHote::duProgramme()));
+    membre.setLogiciel (nom.isNotEmpty() ? nom : juce::String (juce::PluginHostType().getHostDescription()));
 }
 
 juce::String MareloProcessor::getNomPiste() const

@@ -12,7 +12,7 @@
 
 /** The plug-in's audio processor: identity, buses, parameters, block processing through the dip
     engine, saved state, the drawn shape and the track information. */
-class MareloProcessor : public juce::AudioProcessor
+class MareloProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
 {
 public:
     MareloProcessor();
@@ -48,6 +48,18 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     void updateTrackProperties (const TrackProperties& properties) override;
+
+    /** A VST3 host hands over its application interface: its name becomes the host's. */
+    void setIHostApplication (Steinberg::FUnknown* hote) override;
+
+    /** The host's own name, as it gives it (empty when it gives none): the host is then known by it,
+        rather than by the file name of the program the plug-in runs in, for the clock (estArdour)
+        and for the description the network member sends (the name itself, or JUCE's description of
+        the program when the host gave no name). Message thread; never the audio thread. */
+    void connaitreHote (const juce::String& nomDonne);
+
+    /** The host gives the position of the audio leaving the plug-in, as Ardour does. */
+    bool positionEnSortie() const noexcept { return positionEnSortie_.load(); }
 
     //==============================================================================
     /** The parameter tree ("MARELO"): the ten parameters and the drawn shape's text. */
@@ -97,8 +109,9 @@ private:
 
     /** The host gives the position of the audio leaving the plug-in (its block's start less the
         latency) rather than that of the audio entering it, as JUCE's hosting and most hosts do:
-        Ardour does. Found once: the host does not change. */
-    const bool positionEnSortie = juce::PluginHostType().isArdour();
+        Ardour does. Known from the program's name until the host gives its own. */
+    std::atomic<bool> positionEnSortie_;
+    static_assert (std::atomic<bool>::is_always_lock_free);
 
     /** Guards the tree as a whole: a save's copy, a restore's replacement and the shape's text in it,
         so that a save holds the shape that goes with its parameters; also keeps table rebuilds from

@@ -36,6 +36,10 @@ TEST (HoteReseau, LeChefRegleLInstanceHebergee)
     auto* client = chef.getMembres().begin()->first;
     const auto& info = chef.getMembres().begin()->second;
     EXPECT_EQ (info.produit, "Marelo");
+    // The host is known by the name it gives itself (JUCE's hosting gives its program's file name),
+    // which JUCE's own description of this program would have left "Unknown".
+    EXPECT_TRUE (essais::attendreQue ([&] { return info.logiciel == "marelo_tests_hote_reseau"; }))
+        << info.logiciel;
     ASSERT_EQ (info.parametres.size(), 10);
     EXPECT_EQ (lireTexte (info.parametres[0], "id"), "quantite");
     EXPECT_EQ (lireTexte (info.parametres[0], "texte"), "100 %");

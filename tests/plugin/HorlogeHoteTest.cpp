@@ -1,6 +1,7 @@
 // Where Tempo dips land against the host's beats, through each built bundle (VST3 and LV2). This program is
-// built twice: under its own name, and under a name that makes it Ardour to JUCE (and so to the plug-in), in
-// which case its play head gives the position of the audio leaving the plug-in, as Ardour does.
+// built twice: under its own name, and under a name of Ardour's programs (MARELO_HOTE_ARDOUR), which the
+// plug-in takes for Ardour, in which case its play head gives the position of the audio leaving the
+// plug-in, as Ardour does.
 #include "ChargeurVst3.h"
 #include "FormatsHote.h"
 #include "ReglagesHote.h"
@@ -37,7 +38,11 @@ class HorlogeHote : public ::testing::TestWithParam<const char*>
 
 TEST_P (HorlogeHote, LesCreuxDevancentLesTempsDeTroisMillisecondes)
 {
-    const bool ardour = juce::PluginHostType().isArdour();
+#ifdef MARELO_HOTE_ARDOUR
+    const bool ardour = true;
+#else
+    const bool ardour = false;
+#endif
     SCOPED_TRACE (ardour ? "host seen as Ardour" : "host not seen as Ardour");
 
     const double taux = 48000.0;

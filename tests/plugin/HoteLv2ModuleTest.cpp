@@ -8,6 +8,7 @@
 
 #include <lv2/atom/atom.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -82,6 +83,8 @@ public:
                     for (int c = 0; c < entrees.getNumChannels(); ++c)
                         entrees.setSample (c, i, c < 2 ? accord : kick);
                 }
+                if (muet)
+                    entrees.clear();
                 // Poisoned outputs: a sample the plug-in leaves unwritten is caught too.
                 for (int c = 0; c < sorties.getNumChannels(); ++c)
                     juce::FloatVectorOperations::fill (sorties.getWritePointer (c),
@@ -89,6 +92,10 @@ public:
                 if (aNull.count ("out") == 0)
                     module.sequenceSortie(); // the output's room given back, as hosts do before each block
                 module.lancer (n);
+                for (int c = 0; c < sorties.getNumChannels(); ++c)
+                    enregistre[std::size_t (c)].insert (enregistre[std::size_t (c)].end(),
+                                                        sorties.getReadPointer (c),
+                                                        sorties.getReadPointer (c) + n);
                 for (int c = 0; c < sorties.getNumChannels(); ++c)
                     for (int i = 0; i < n && aNull.count ("audio_out_" + juce::String (c + 1)) == 0; ++i)
                     {
@@ -107,6 +114,8 @@ public:
     juce::int64 position = 0;
     int nonFinis = 0;
     float crete = 0.0f;
+    bool muet = false;                            // silence on every input instead
+    std::array<std::vector<float>, 2> enregistre; // every output sample, channel by channel
 
 private:
     std::set<juce::String> aNull;
@@ -276,4 +285,101 @@ TEST_F (HoteLv2Module, EtatIllisibleOuDeMauvaisType)
     xml = juce::AudioProcessor::getXmlFromBinary (apres.getData(), static_cast<int> (apres.getSize()));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("formePerso"), "0 0 0;10000 10000 0");
+}
+
+namespace
+{
+/** The module's own saved state with some parameters set to other values (in their saved form). */
+Valeur etatAvec (ModuleLv2& module, std::initializer_list<std::pair<const char*, const char*>> valeurs)
+{
+    auto v = sauver (module);
+    juce::MemoryBlock binaire;
+    EXPECT_TRUE (binaire.fromBase64Encoding (juce::String (v.octets.c_str())));
+    auto xml =
+        juce::AudioProcessor::getXmlFromBinary (binaire.getData(), static_cast<int> (binaire.getSize()));
+    EXPECT_NE (xml, nullptr);
+    if (xml == nullptr)
+        return v;
+    for (auto* p : xml->getChildWithTagNameIterator ("PARAM"))
+        for (const auto& [id, valeur] : valeurs)
+            if (p->getStringAttribute ("id") == id)
+                p->setAttribute ("value", valeur);
+    juce::MemoryBlock autre;
+    juce::AudioProcessor::copyXmlToBinary (*xml, autre);
+    v.octets = texteJuce (autre);
+    return v;
+}
+
+void restaurer (ModuleLv2& module, const Valeur& v)
+{
+    const LV2_Feature* const aucune[] = { nullptr };
+    EXPECT_EQ (
+        module.interfaceEtat()->restore (module.poignee(), rendre, const_cast<Valeur*> (&v), 0, aucune),
+        LV2_STATE_SUCCESS);
+}
+} // namespace
+
+// The band restored before activation, or there at a deactivation and activation (as hosts restart a
+// plug-in), is there from the first sample: the output is that of an instance whose band came in long
+// before over silence. Depth 0 leaves the band's crossovers alone in the sound, whatever the dip's clock.
+TEST_F (HoteLv2Module, LaBandeSonneDesLActivation)
+{
+    ASSERT_NE (module.interfaceEtat(), nullptr);
+    const auto etat = etatAvec (
+        module, { { "quantite", "0.0" }, { "bande", "1.0" }, { "bas", "150.0" }, { "haut", "2000.0" } });
+    const juce::int64 debut = 48000;
+    const int blocs = 12;
+
+    // The band turned on after a block, then 0.4 s of silence while it comes in.
+    module.activer();
+    hote.brancherTout();
+    hote.muet = true;
+    hote.jouer ({ blocMax });
+    restaurer (module, etat);
+    hote.jouer ({ blocMax }, 40);
+    hote.muet = false;
+    hote.position = debut;
+    hote.enregistre = {};
+    hote.jouer ({ blocMax }, blocs);
+    const auto attendu = hote.enregistre;
+    ASSERT_GT (hote.crete, 0.1f);
+
+    const struct
+    {
+        const char* nom;
+        bool redemarre;
+    } cas[] = { { "restored before activation", false }, { "deactivated and activated again", true } };
+    for (const auto& c : cas)
+    {
+        ModuleLv2 autre (juce::File (MARELO_LV2), 48000.0, blocMax);
+        ASSERT_TRUE (autre.estPret()) << autre.erreur();
+        Hote h (autre);
+        if (c.redemarre)
+        {
+            // Loud audio with the band elsewhere, up to the restart.
+            restaurer (autre,
+                       etatAvec (autre, { { "bande", "1.0" }, { "bas", "80.0" }, { "haut", "1200.0" } }));
+            autre.activer();
+            h.brancherTout();
+            h.jouer ({ blocMax }, 20);
+            restaurer (autre, etat);
+            autre.desactiver();
+            autre.activer();
+        }
+        else
+        {
+            restaurer (autre, etat);
+            autre.activer();
+            h.brancherTout();
+        }
+        h.position = debut;
+        h.enregistre = {};
+        h.jouer ({ blocMax }, blocs);
+
+        float ecart = 0.0f;
+        for (std::size_t canal = 0; canal < 2; ++canal)
+            for (std::size_t i = 0; i < attendu[canal].size(); ++i)
+                ecart = std::max (ecart, std::fabs (h.enregistre[canal][i] - attendu[canal][i]));
+        EXPECT_LE (ecart, 1.0e-6f) << c.nom;
+    }
 }

@@ -5,10 +5,15 @@
                                    equal to within TOLERANCE, sample by sample, and not silent; the
                                    first TRAMES frames to within TOLERANCE_AVANT
   differer A.wav B.wav ECART       differ somewhere by more than ECART
+  source FICHIER.wav MODELE.wav RETARD
+                                   writes what the test source (source-essai.lua) plays from the
+                                   transport's sample 0, RETARD frames late, as 32-bit float stereo,
+                                   as long as MODELE
   dessiner SESSION POINTS          the LV2 instance's saved state gets the drawn shape POINTS, selected
   lire SESSION                     prints the LV2 instance's saved parameters and drawn shape
 """
 import glob
+import math
 import os
 import re
 import struct
@@ -36,6 +41,26 @@ def lire_wav(chemin):
     if forme is None or echantillons is None or forme[0] != 3 or forme[5] != 32:
         sys.exit(f"{chemin}: not a 32-bit float WAV file")
     return struct.unpack(f"<{len(echantillons) // 4}f", echantillons)
+
+
+def ecrire_wav(chemin, trames, taux=48000):
+    """Stereo 32-bit float WAV of (left, right) pairs."""
+    donnees = struct.pack(f"<{2 * len(trames)}f", *[x for paire in trames for x in paire])
+    forme = struct.pack("<HHIIHH", 3, 2, taux, taux * 8, 8, 32)
+    with open(chemin, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(forme) + 8 + len(donnees)) + b"WAVE")
+        f.write(b"fmt " + struct.pack("<I", len(forme)) + forme)
+        f.write(b"data" + struct.pack("<I", len(donnees)) + donnees)
+
+
+def source(trames, retard, taux=48000):
+    """The test source's samples, computed in double as its Lua does, in the same order."""
+    resultat = []
+    for i in range(trames):
+        t = (i - retard) / taux
+        resultat.append((0.4 * math.sin(2 * math.pi * 220 * t) + 0.1 * math.sin(2 * math.pi * 1375 * t),
+                         0.3 * math.sin(2 * math.pi * 330 * t)))
+    return resultat
 
 
 def ecart_max(a, b):
@@ -114,6 +139,8 @@ def main():
             sys.exit(f"renders differ by more than {seuil:g}")
         if commande == "differer" and ecart <= seuil:
             sys.exit(f"renders differ by no more than {seuil:g}")
+    elif commande == "source":
+        ecrire_wav(args[0], source(len(lire_wav(args[1])) // 2, int(args[2])))
     elif commande == "dessiner":
         chemin, texte, trouve, racine = xml_etat(args[0])
         racine.set("formePerso", args[1])

@@ -1,6 +1,8 @@
 -- Driven by ardour7-lua (see essai-ardour.sh). MARELO_PHASE "creer": a new session with the VST3 on
--- track V and the LV2 on track L, two parameters set on each, renders, save. "rouvrir": the saved
--- session opened again, the LV2's properties as Ardour shows them, the LV2 track rendered, save.
+-- track V and the LV2 on track L, the same settings on each (the band among them), renders, save.
+-- "rouvrir": the saved session opened again and each track rendered at once, the first export after
+-- opening; not saved. "dessinee": opened again after its LV2 state got a drawn shape, the LV2's
+-- properties as Ardour shows them, the LV2 track rendered, save.
 local phase = os.getenv ("MARELO_PHASE")
 local dossier = os.getenv ("MARELO_SESSION")
 local sorties = os.getenv ("MARELO_SORTIES")
@@ -82,12 +84,17 @@ if phase == "creer" then
 	local tv, pv = piste ("V", VST3_UID, ARDOUR.PluginType.VST3)
 	local tl, pl = piste ("L", URI, ARDOUR.PluginType.LV2)
 
-	-- Amount 50 % and speed 1/8 (the fourth choice of five): Ardour gives the VST3's parameters
-	-- normalised, the LV2's properties in their own units.
+	-- Amount 50 %, speed 1/8 (the fourth choice of five) and the band on at 150-2000 Hz: Ardour gives
+	-- the VST3's parameters normalised (the edges run in log frequency over 20-10000 and 40-20000 Hz,
+	-- and the plug-in rounds them to whole hertz), the LV2's properties in their own units.
 	ARDOUR.LuaAPI.set_processor_param (pv, 0, 0.5)
 	ARDOUR.LuaAPI.set_processor_param (pv, 2, 0.75)
-	propriete (pl, "quantite"):set_value (50, PBD.GroupControlDisposition.NoGroup)
-	propriete (pl, "vitesse"):set_value (3, PBD.GroupControlDisposition.NoGroup)
+	ARDOUR.LuaAPI.set_processor_param (pv, 7, 1)
+	ARDOUR.LuaAPI.set_processor_param (pv, 8, math.log (150 / 20) / math.log (10000 / 20))
+	ARDOUR.LuaAPI.set_processor_param (pv, 9, math.log (2000 / 40) / math.log (20000 / 40))
+	for id, valeur in pairs ({ quantite = 50, vitesse = 3, bande = 1, bas = 150, haut = 2000 }) do
+		propriete (pl, id):set_value (valeur, PBD.GroupControlDisposition.NoGroup)
+	end
 	montrer (pl, "reglee")
 
 	rendre_apres_passe ("vst3", tv, tl)
@@ -96,12 +103,18 @@ if phase == "creer" then
 	close_session ()
 elseif phase == "rouvrir" then
 	if load_session (dossier, "marelo") == nil then echec ("load_session") end
+	local v, l = Session:route_by_name ("V"), Session:route_by_name ("L")
+	rendre ("vst3-rouverte", v, l)
+	rendre ("lv2-rouverte", l, v)
+	close_session ()
+elseif phase == "dessinee" then
+	if load_session (dossier, "marelo") == nil then echec ("load_session") end
 	local pl = marelo ("L")
 	montrer (pl, "rouverte")
-	rendre_apres_passe ("lv2-rouverte", Session:route_by_name ("L"), Session:route_by_name ("V"))
+	rendre_apres_passe ("lv2-dessinee", Session:route_by_name ("L"), Session:route_by_name ("V"))
 	Session:save_state ("", false, false, false, false, false)
 	close_session ()
 else
-	echec ("MARELO_PHASE must be creer or rouvrir")
+	echec ("MARELO_PHASE must be creer, rouvrir or dessinee")
 end
 print ("FIN " .. phase)
