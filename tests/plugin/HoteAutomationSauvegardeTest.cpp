@@ -2,7 +2,9 @@
 // with the message thread announcing the automation meanwhile: a save made after a block must hold
 // the values that block brought, never the ones before, whatever the message thread was doing. The
 // editor is open, so that the message thread's announcements take the time the window's controls
-// take to follow (the editor's windows open on the display).
+// take to follow (the editor's windows open on the display). JUCE's VST3 hosting saves under its
+// message-manager lock, so the VST3 row checks the saved values but cannot meet the message thread
+// half-way through an announcement; the LV2 row can (JUCE's LV2 hosting saves on the calling thread).
 #include "AbusHote.h"
 #include "ChargeurVst3.h"
 #include "EtatHote.h"
