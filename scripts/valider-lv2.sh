@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Checks the LV2 bundle's description with the LV2 project's own tools.
-#  1. lv2_validate (the LV2 project's own schemas): only the known errors are accepted. Each
-#     choice or switch parameter carries lv2:portProperty (lv2:enumeration, lv2:toggled), which the
-#     schema allows on ports only, yet which hosts read on parameters to show a list or a switch; the
-#     plug-in's doap:maintainer and doap:release belong to a doap:Project, which the plug-in is not
-#     declared to be because hosts built on lilv would then show "Project" as its class.
+#  1. lv2_validate (the LV2 project's own schemas): only the known errors are accepted. Each choice
+#     and switch parameter carries lv2:portProperty lv2:enumeration, which the schema allows on ports
+#     only, yet without which JUCE's LV2 hosting neither shows nor reads their names ("Sidechain",
+#     "On"); other hosts tell switches and choices by their type, atom:Bool and atom:Int.
 #  2. lv2info (lilv, as hosts read it): name, author, latency port, the stereo main input, the stereo
 #     side-chain input marked as such, the stereo output.
 #  3. The parameters, read with sordi (the RDF parser hosts use): in order, with label, range,
-#     default, unit and choice labels on their values.
+#     default, unit, value type and choice labels on their values.
 #   usage: valider-lv2.sh BUNDLE.lv2
 set -uo pipefail
 
@@ -36,11 +35,8 @@ INCONNUES="$(printf '%s\n' "$VALIDATION" | awk -v uri="$URI" '
         ok = 0
         if (message ~ /Subject not in domain <http:\/\/lv2plug.in\/ns\/lv2core#Port>/ &&
             terme[2] == "http://lv2plug.in/ns/lv2core#portProperty" &&
-            (terme[3] == "http://lv2plug.in/ns/lv2core#enumeration" || terme[3] == "http://lv2plug.in/ns/lv2core#toggled") &&
-            index(terme[1], uri ":") == 1)
-            ok = 1
-        if (message ~ /Subject not in domain <http:\/\/usefulinc.com\/ns\/doap#Project>/ && terme[1] == uri &&
-            (terme[2] == "http://usefulinc.com/ns/doap#maintainer" || terme[2] == "http://usefulinc.com/ns/doap#release"))
+            terme[3] == "http://lv2plug.in/ns/lv2core#enumeration" &&
+            index(terme[1], uri ":") == 1 && substr(terme[1], length(uri) + 2) ~ /^(forme|vitesse|ternaire|mode|ecoute|bande)$/)
             ok = 1
         if (!ok) print message " " terme[1] " " terme[2] " " terme[3]
         message = ""
@@ -84,7 +80,7 @@ attendus :
 $ATTENDUS"
 
 # 3. The parameters as N-Triples. A parameter's line: id | label | minimum | maximum | default | unit |
-# choice labels at their values.
+# value type | choice labels at their values.
 TRIPLETS="$(sordi -o ntriples "$BUNDLE/dsp.ttl" 2>/dev/null)"
 objet() { # subject predicate -> the object's text (a literal's value, or a URI's last part)
     printf '%s\n' "$TRIPLETS" | awk -v s="$1" -v p="$2" '$1 == s && $2 == p {
@@ -102,9 +98,9 @@ parametre() {
     done
     points="$(printf '%s' "${points%,}" | tr ',' '\n' | sort -g | paste -sd, -)"
     # N-Triples write other characters than ASCII as \uXXXX: printf's %b reads them back.
-    printf '%s|%b|%g|%g|%g|%s|%s\n' "$1" "$(objet "$s" "${RDFS}label>")" "$(objet "$s" "${LV2}minimum>")" \
+    printf '%s|%b|%g|%g|%g|%s|%s|%s\n' "$1" "$(objet "$s" "${RDFS}label>")" "$(objet "$s" "${LV2}minimum>")" \
         "$(objet "$s" "${LV2}maximum>")" "$(objet "$s" "${LV2}default>")" \
-        "$(objet "$s" "<http://lv2plug.in/ns/extensions/units#unit>")" "$points"
+        "$(objet "$s" "<http://lv2plug.in/ns/extensions/units#unit>")" "$(objet "$s" "${RDFS}range>")" "$points"
 }
 # Order: as the plug-in lists them (RDF keeps no order; the file written does).
 ORDRE="$(sed -n '/patch:writable/,/;/p' "$BUNDLE/dsp.ttl" | grep -o 'plug:[a-z]*' | sed 's/plug://' | paste -sd' ' -)"
@@ -112,16 +108,16 @@ ORDRE="$(sed -n '/patch:writable/,/;/p' "$BUNDLE/dsp.ttl" | grep -o 'plug:[a-z]*
     echec "ordre des paramètres : $ORDRE"
 PARAMETRES="$(for id in $ORDRE; do parametre "$id"; done)"
 printf '%s\n' "$PARAMETRES"
-ATTENDUS="quantite|Quantité|0|100|100|pc|
-forme|Forme|0|6|0||0=Classique,1=Court,2=Long,3=Doux,4=Rampe,5=Porte,6=Perso
-vitesse|Vitesse|0|4|2||0=1/1,1=1/2,2=1/4,3=1/8,4=1/16
-ternaire|Ternaire|0|1|0||0=Off,1=On
-mode|Déclenchement|0|1|0||0=Tempo,1=Sidechain
-seuil|Seuil du déclencheur|-60|0|-24|db|
-ecoute|Déclenché par|0|1|0||0=Kick (le grave),1=Autre instrument (tout le son)
-bande|Une bande seulement|0|1|0||0=Off,1=On
-bas|Bande : début|20|10000|20||
-haut|Bande : fin|40|20000|150||"
+ATTENDUS="quantite|Quantité|0|100|100|pc|Float|
+forme|Forme|0|6|0||Int|0=Classique,1=Court,2=Long,3=Doux,4=Rampe,5=Porte,6=Perso
+vitesse|Vitesse|0|4|2||Int|0=1/1,1=1/2,2=1/4,3=1/8,4=1/16
+ternaire|Ternaire|0|1|0||Bool|0=Off,1=On
+mode|Déclenchement|0|1|0||Int|0=Tempo,1=Sidechain
+seuil|Seuil du déclencheur|-60|0|-24|db|Float|
+ecoute|Déclenché par|0|1|0||Int|0=Kick (le grave),1=Autre instrument (tout le son)
+bande|Une bande seulement|0|1|0||Bool|0=Off,1=On
+bas|Bande : début|20|10000|20|hz|Float|
+haut|Bande : fin|40|20000|150|hz|Float|"
 [ "$PARAMETRES" = "$ATTENDUS" ] || echec "paramètres :
 $PARAMETRES
 attendus :
