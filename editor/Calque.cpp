@@ -1,6 +1,7 @@
 #include "Calque.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -39,8 +40,8 @@ void Calque::rendre (juce::Rectangle<int> z, float s, const std::function<void (
     }
 
     // Cleared to transparent like the window's own image before a paint; `dessiner` covers it whole
-    // (the backdrop first), so the copy is opaque. While the size holds (a drag redraws the layer
-    // at every move) the image is reused rather than allocated again.
+    // (the backdrop first), so the copy is opaque. While the size holds the image is reused rather
+    // than allocated again.
     if (image.isValid() && image.getWidth() == voulus.getWidth() && image.getHeight() == voulus.getHeight())
         image.clear (image.getBounds());
     else
@@ -50,6 +51,52 @@ void Calque::rendre (juce::Rectangle<int> z, float s, const std::function<void (
     g.addTransform (juce::AffineTransform::scale (s).translated (static_cast<float> (-pixels.getX()),
                                                                  static_cast<float> (-pixels.getY())));
     dessiner (g);
+}
+
+void Calque::retoucher (const juce::RectangleList<int>& zones,
+                        const std::function<void (juce::Graphics&)>& dessiner)
+{
+    if (!image.isValid())
+        return;
+
+    // Whole physical pixels, in the image's own coordinates: drawing clipped to them gives each
+    // one the value the full drawing gave it, but for one thing. The renderer moves every edge
+    // right of the clip's bounds into its last pixel column, which the full drawing only did at the
+    // image's edge: the clip takes one more column on the right, whose pixels are put back after.
+    juce::RectangleList<int> touches;
+    for (const auto& r : zones)
+        touches.add (pixelsDe (r.getIntersection (zone), echelle).getIntersection (pixels) -
+                     pixels.getPosition());
+    if (touches.isEmpty())
+        return;
+
+    // Not cleared first: `dessiner` covers every pixel with opaque ones.
+    ++retouches;
+    for (const auto& r : touches)
+        pixelsRetouches += static_cast<juce::int64> (r.getWidth()) * r.getHeight();
+
+    const auto bornes = touches.getBounds();
+    const auto garde = juce::Rectangle<int> (bornes.getRight(), bornes.getY(), 1, bornes.getHeight())
+                           .getIntersection (image.getBounds());
+    const auto colonne = garde.isEmpty() ? juce::Image() : image.getClippedImage (garde).createCopy();
+    {
+        auto clip = touches;
+        clip.add (garde);
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        g.addTransform (juce::AffineTransform::scale (echelle).translated (
+            static_cast<float> (-pixels.getX()), static_cast<float> (-pixels.getY())));
+        dessiner (g);
+    }
+    if (colonne.isValid())
+    {
+        const juce::Image::BitmapData source (colonne, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData cible (image, garde.getX(), garde.getY(), 1, garde.getHeight(),
+                                             juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < garde.getHeight(); ++y)
+            std::memcpy (cible.getLinePointer (y), source.getLinePointer (y),
+                         static_cast<size_t> (source.pixelStride));
+    }
 }
 
 void Calque::copier (juce::Graphics& g) const

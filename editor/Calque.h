@@ -20,6 +20,13 @@ public:
     void rendre (juce::Rectangle<int> zone, float echelle,
                  const std::function<void (juce::Graphics&)>& dessiner);
 
+    /** Draws `dessiner` (the same drawing as for rendre, covering with opaque pixels) again over
+        `zones` only (window units, within the layer's rectangle), at the layer's scale: every
+        physical pixel they touch is drawn whole, so it comes out as a fresh rendering would have
+        drawn it. An empty layer stays empty. */
+    void retoucher (const juce::RectangleList<int>& zones,
+                    const std::function<void (juce::Graphics&)>& dessiner);
+
     /** Copies the image onto g, whose scale must be the one it was drawn at. */
     void copier (juce::Graphics& g) const;
 
@@ -28,6 +35,11 @@ public:
     /** How many times the image has been drawn, for tests and benchmarks. */
     int getReconstructions() const noexcept { return reconstructions; }
 
+    /** How many times part of the image has been drawn again, and how many physical pixels that
+        covered in all, for tests and benchmarks. */
+    int getRetouches() const noexcept { return retouches; }
+    juce::int64 getPixelsRetouches() const noexcept { return pixelsRetouches; }
+
 private:
     void copierPartie (juce::Graphics&, juce::Rectangle<int> partie) const;
 
@@ -35,5 +47,6 @@ private:
     juce::Rectangle<int> zone,
         pixels; ///< the rectangle in window units and the image's place in physical pixels
     float echelle = 0.0f;
-    int reconstructions = 0;
+    int reconstructions = 0, retouches = 0;
+    juce::int64 pixelsRetouches = 0;
 };

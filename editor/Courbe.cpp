@@ -168,26 +168,35 @@ void MareloEditor::dessinerCourbe (juce::Graphics& g, juce::Rectangle<float> r)
 void MareloEditor::peindreCourbe (juce::Graphics& g)
 {
     const auto geo = geometrieCourbe();
-    const auto cle = cleCourbe();
+    auto cle = cleCourbe();
     const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto fixe = [this, &geo, &cle] (juce::Graphics& gc)
     {
         if (fond != nullptr)
+        {
+            // The view's opaque panel hides the backdrop but for its rounded corners and its edge.
+            juce::Graphics::ScopedSaveState etat (gc);
+            gc.excludeClipRegion (zoneCourbe.reduced (rayonPanneau));
             fond->dessiner (gc, getWidth(), getHeight());
+        }
         dessinerFixe (gc, zoneCourbe.toFloat(), geo, cle);
     };
 
-    // While a point or a handle is dragged the layer would change at every move: the view is then
-    // drawn straight away, and the layer comes back with the release.
-    const bool geste = pointTire >= 0 || poigneeTiree >= 0;
-    if (!geste && (!calqueCourbe.aJour (cadreCourbe(), s) || !(cle == cleCalque)))
-    {
-        cleCalque = cle;
+    // A dragged point or a hovered mark changes a few columns of the layer: only they are drawn
+    // again, so a drag costs about what it changes, whatever the window's size.
+    if (!calqueCourbe.aJour (cadreCourbe(), s))
         calqueCourbe.rendre (cadreCourbe(), s, fixe);
-    }
-    if (geste || calqueCourbe.estVide())
+    else if (!(cle == cleCalque))
     {
-        // Also for a scale no image can hold; within the view only.
+        if (const auto zones = zonesFixesChangees (geo, cleCalque, cle))
+            calqueCourbe.retoucher (*zones, fixe);
+        else
+            calqueCourbe.rendre (cadreCourbe(), s, fixe);
+    }
+
+    if (calqueCourbe.estVide())
+    {
+        // A scale no image can hold: drawn straight away, within the view only.
         juce::Graphics::ScopedSaveState etat (g);
         g.reduceClipRegion (cadreCourbe());
         fixe (g);
@@ -198,6 +207,12 @@ void MareloEditor::peindreCourbe (juce::Graphics& g)
     const auto m = mobilesCourbe (geo, cle);
     dessinerMobiles (g, geo, m);
     dessinerBandeau (g, geo, cle, m);
+    cleCalque = std::move (cle);
+}
+
+int MareloEditor::segmentsCourbe (const Geometrie& geo) noexcept
+{
+    return juce::jmax (80, static_cast<int> (geo.trace.getWidth()));
 }
 
 void MareloEditor::dessinerFixe (juce::Graphics& g, juce::Rectangle<float> r, const Geometrie& geo,
@@ -208,36 +223,55 @@ void MareloEditor::dessinerFixe (juce::Graphics& g, juce::Rectangle<float> r, co
     const float d = cle.profondeur;
 
     g.setColour (p[3]);
-    g.fillRoundedRectangle (r, 10.0f);
+    g.fillRoundedRectangle (r, static_cast<float> (rayonPanneau));
     g.setColour (p[2]);
-    g.drawRoundedRectangle (r, 10.0f, 1.0f);
+    g.drawRoundedRectangle (r, static_cast<float> (rayonPanneau), 1.0f);
 
     dessinerNiveaux (g, p, r, t);
     dessinerTemps (g, p, t, cle.perso);
 
-    // The curve: one segment per pixel column on wide windows, never fewer than 80.
-    const int N = juce::jmax (80, static_cast<int> (t.getWidth()));
-    juce::Path courbe;
-    courbe.preallocateSpace (3 * (N + 4));
-    courbe.startNewSubPath (t.getX(), t.getY());
-    for (int i = 0; i <= N; ++i)
+    // The curve, from the top-left corner down to its start: only the pieces the clip can show, and
+    // a few beyond for the stroke's joins and caps. The pieces drawn are those of the whole curve,
+    // so a retouched column gets the whole drawing's pixels at the cost of that column.
+    const int N = segmentsCourbe (geo);
+    const auto vue = g.getClipBounds().toFloat().expanded (epaisseurCourbe + 2.0f);
+    const float pas = t.getWidth() / static_cast<float> (N);
+    int premier = 0, dernier = N;
+    if (pas > 0.0f)
     {
-        const float x = static_cast<float> (i) / static_cast<float> (N);
-        courbe.lineTo (versEcran (geo, d, x, niveau (cle, x)));
+        premier = juce::jmax (0, static_cast<int> (std::floor ((vue.getX() - t.getX()) / pas)) - 2);
+        dernier = juce::jmin (N, static_cast<int> (std::ceil ((vue.getRight() - t.getX()) / pas)) + 2);
     }
-    auto remplie = courbe;
-    remplie.lineTo (t.getRight(), t.getBottom());
-    remplie.lineTo (t.getX(), t.getBottom());
-    remplie.closeSubPath();
-    g.setGradientFill (juce::ColourGradient (p[21].withAlpha (0.2f), t.getX(), 0.0f, p[22].withAlpha (0.2f),
-                                             t.getRight(), 0.0f, false));
-    g.fillPath (remplie);
-    g.setGradientFill (juce::ColourGradient (p[21], t.getX(), 0.0f, p[22], t.getRight(), 0.0f, false));
-    g.strokePath (courbe,
-                  juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    if (premier <= dernier)
+    {
+        const auto sommet = [&] (int i)
+        {
+            const float x = static_cast<float> (i) / static_cast<float> (N);
+            return versEcran (geo, d, x, niveau (cle, x));
+        };
+        juce::Path courbe;
+        courbe.preallocateSpace (3 * (dernier - premier + 5));
+        if (premier == 0)
+            courbe.startNewSubPath (t.getX(), t.getY());
+        else
+            courbe.startNewSubPath (sommet (premier));
+        for (int i = premier == 0 ? 0 : premier + 1; i <= dernier; ++i)
+            courbe.lineTo (sommet (i));
+
+        auto remplie = courbe;
+        remplie.lineTo (sommet (dernier).x, t.getBottom());
+        remplie.lineTo (premier == 0 ? t.getX() : sommet (premier).x, t.getBottom());
+        remplie.closeSubPath();
+        g.setGradientFill (juce::ColourGradient (p[21].withAlpha (0.2f), t.getX(), 0.0f,
+                                                 p[22].withAlpha (0.2f), t.getRight(), 0.0f, false));
+        g.fillPath (remplie);
+        g.setGradientFill (juce::ColourGradient (p[21], t.getX(), 0.0f, p[22], t.getRight(), 0.0f, false));
+        g.strokePath (courbe, juce::PathStrokeType (epaisseurCourbe, juce::PathStrokeType::curved,
+                                                    juce::PathStrokeType::rounded));
+    }
 
     if (cle.perso)
-        dessinerMarques (g, geo, d, cle.points);
+        dessinerMarques (g, geo, cle);
 
     // The meter's box; what fills it moves with the read-outs. Nothing of the marker reaches it.
     if (cle.sidechain)
@@ -321,6 +355,10 @@ void MareloEditor::dessinerMobiles (juce::Graphics& g, const Geometrie& geo, con
 void MareloEditor::dessinerBandeau (juce::Graphics& g, const Geometrie& geo, const CleCourbe& cle,
                                     const Mobiles& m)
 {
+    // Laying its texts out costs more than the rest of a drag's paint.
+    if (!g.clipRegionIntersects (geo.bandeau.expanded (4.0f).getSmallestIntegerContainer()))
+        return;
+
     const auto& p = marelo::paletteCourante();
     g.setColour (p[10]);
 
@@ -401,48 +439,6 @@ juce::RectangleList<int> MareloEditor::zonesChangees (const Geometrie& geo, cons
     return zones;
 }
 
-void MareloEditor::dessinerMarques (juce::Graphics& g, const Geometrie& geo, float d,
-                                    const std::vector<marelo::PointForme>& points)
-{
-    const auto& p = marelo::paletteCourante();
-    const int n = static_cast<int> (points.size());
-
-    for (int i = 0; i + 1 < n; ++i)
-    {
-        if (!aUnePoignee (points, i))
-            continue;
-        const float m = (points[(size_t) i].x + points[(size_t) i + 1].x) / 2.0f;
-        const auto cercle = juce::Rectangle<float> (9.0f, 9.0f)
-                                .withCentre (versEcran (geo, d, m, marelo::evaluerPoints (points, m)));
-        g.setColour (p[3]);
-        g.fillEllipse (cercle);
-        const bool vive = i == poigneeTiree || i == poigneeSurvolee;
-        g.setColour (vive ? p[22] : p[21].withAlpha ((juce::uint8) 0xD9));
-        g.drawEllipse (cercle, vive ? 2.0f : 1.5f);
-    }
-
-    for (int i = 0; i < n; ++i)
-    {
-        const bool vif = i == pointTire || i == pointSurvole;
-        const float diametre = vif ? 14.0f : 11.0f;
-        const auto& pt = points[(size_t) i];
-        const auto cercle =
-            juce::Rectangle<float> (diametre, diametre).withCentre (versEcran (geo, d, pt.x, pt.y));
-        g.setColour (p[vif ? 22 : 21]);
-        g.fillEllipse (cercle);
-        g.setColour (p[vif ? 29 : 28]);
-        g.drawEllipse (cercle, vif ? 2.0f : 1.5f);
-    }
-
-    if (d < 0.05f)
-    {
-        g.setColour (p[9]);
-        g.setFont (marelo::policeSans (12.5f, true));
-        g.drawText (juce::String::fromUTF8 ("monte la Quantité pour voir ta forme"), geo.trace,
-                    juce::Justification::centred, true);
-    }
-}
-
 juce::String MareloEditor::texteVolume (float gain)
 {
     if (!(gain > 0.001f))
@@ -450,11 +446,4 @@ juce::String MareloEditor::texteVolume (float gain)
     if (gain > 0.994f)
         return "0.0";
     return juce::String (20.0 * std::log10 (static_cast<double> (gain)), 1);
-}
-
-bool MareloEditor::aUnePoignee (const std::vector<marelo::PointForme>& points, int i) noexcept
-{
-    const auto& a = points[(size_t) i];
-    const auto& b = points[(size_t) i + 1];
-    return std::abs (b.x - a.x) >= 0.004f && std::abs (b.y - a.y) >= 0.01f;
 }

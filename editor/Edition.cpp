@@ -69,9 +69,11 @@ int MareloEditor::poigneeSous (const std::vector<marelo::PointForme>& points,
 void MareloEditor::envoyerForme (bool final)
 {
     processeur.definirFormePerso (pointsEdites, final);
-    if (formes != nullptr)
-        formes->repaint();
-    repaint (zoneCourbe);
+    // The curve view follows every move at once; the shape picker's thumbnail waits for the tick.
+    vignetteEnRetard = !final;
+    if (final && formes != nullptr)
+        formes->repeindrePerso();
+    suivreCourbe();
 }
 
 void MareloEditor::remplacerPoints (std::vector<marelo::PointForme> points)
@@ -102,7 +104,7 @@ void MareloEditor::mouseMove (const juce::MouseEvent& e)
     {
         pointSurvole = hp;
         poigneeSurvolee = hh;
-        repaint (zoneCourbe);
+        suivreCourbe();
     }
 }
 
@@ -111,7 +113,7 @@ void MareloEditor::mouseExit (const juce::MouseEvent&)
     if (pointSurvole >= 0 || poigneeSurvolee >= 0)
     {
         pointSurvole = poigneeSurvolee = -1;
-        repaint (zoneCourbe);
+        suivreCourbe();
     }
 }
 
@@ -180,7 +182,7 @@ void MareloEditor::mouseUp (const juce::MouseEvent&)
         envoyerForme (true);
     pointTire = poigneeTiree = -1;
     formeModifiee = false;
-    repaint (zoneCourbe);
+    suivreCourbe();
 }
 
 void MareloEditor::mouseDoubleClick (const juce::MouseEvent& e)

@@ -37,6 +37,25 @@ void Fond::dessiner (juce::Graphics& g, int largeur, int hauteur)
 
     juce::Graphics::ScopedSaveState etat (g);
     g.setOpacity (1.0f);
+
+    // Where the cache maps onto the window pixel for pixel (to within what the renderer takes for
+    // it), only the part the clip shows is handed over: the renderer would otherwise clip the whole
+    // image to the clip first, at a cost that grows with the window's size, not with the clip's.
+    const double ex = static_cast<double> (s) * largeur / l, ey = static_cast<double> (s) * hauteur / h;
+    if (std::abs (ex - 1.0) <= 0.001 && std::abs (ey - 1.0) <= 0.001)
+    {
+        const auto part = (g.getClipBounds().toFloat() * s)
+                              .getSmallestIntegerContainer()
+                              .getIntersection (rendu.getBounds());
+        if (part.isEmpty())
+            return;
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (rendu.getClippedImage (part),
+                                juce::AffineTransform::translation (static_cast<float> (part.getX()),
+                                                                    static_cast<float> (part.getY()))
+                                    .scaled (1.0f / s));
+        return;
+    }
     g.drawImage (rendu, juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (largeur),
                                                 static_cast<float> (hauteur)));
 }

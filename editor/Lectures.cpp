@@ -2,6 +2,8 @@
 #include "MareloEditor.h"
 #include "MareloProcessor.h"
 
+#include "ChoixFormes.h"
+
 #include <cmath>
 
 namespace
@@ -69,6 +71,12 @@ juce::RectangleList<int> MareloEditor::lireProcesseur()
     }
 
     auto zones = suivreCourbe();
+    if (vignetteEnRetard && formes != nullptr)
+    {
+        vignetteEnRetard = false;
+        formes->repeindrePerso();
+        zones.add (formes->getBounds());
+    }
     auto texte = texteStatutPour (lectures, estSidechain());
     if (texte != texteStatut)
     {
@@ -81,14 +89,20 @@ juce::RectangleList<int> MareloEditor::lireProcesseur()
 
 juce::RectangleList<int> MareloEditor::suivreCourbe()
 {
-    // What the curve view shows changed as a whole (shape, depth, mode, hover...): all of it is
-    // repainted; otherwise only the places the moving parts leave and reach.
+    // What the curve view shows changed as a whole (depth, mode, a shape chosen...): all of it is
+    // repainted; otherwise only the places the moving parts leave and reach, and those where the
+    // drawn shape or its marks changed.
     auto cle = cleCourbe();
     const auto geo = geometrieCourbe();
     auto mobiles = mobilesCourbe (geo, cle);
     juce::RectangleList<int> zones (cadreCourbe());
     if (cle == cleTic)
         zones = zonesChangees (geo, cle, mobilesTic, mobiles);
+    else if (auto fixes = zonesFixesChangees (geo, cleTic, cle))
+    {
+        zones = std::move (*fixes);
+        zones.add (zonesChangees (geo, cle, mobilesTic, mobiles));
+    }
     for (const auto& r : zones)
         repaint (r);
     cleTic = std::move (cle);

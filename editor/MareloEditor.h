@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -193,8 +194,21 @@ private:
     /** Where the curve view's pixels differ between two sets of moving parts. */
     static juce::RectangleList<int> zonesChangees (const Geometrie&, const CleCourbe&, const Mobiles& avant,
                                                    const Mobiles& apres);
+    /** Where the still layer's pixels differ between two keys that differ only in the drawn
+        shape's points (as many on both sides) or in the marks the mouse holds or hovers; nothing
+        when the whole view changes. Within the view's zone. */
+    static std::optional<juce::RectangleList<int>>
+    zonesFixesChangees (const Geometrie&, const CleCourbe& avant, const CleCourbe& apres);
+    /** Asks for a repaint of what the curve view shows differently since the last time it was asked
+        (a tick, a drag, a hover), and of nothing else; returns those rectangles. */
     juce::RectangleList<int> suivreCourbe();
-    void dessinerMarques (juce::Graphics&, const Geometrie&, float d, const std::vector<marelo::PointForme>&);
+    /** How many straight pieces draw the curve across the plot: one per pixel column, never
+        fewer than 80. */
+    static int segmentsCourbe (const Geometrie&) noexcept;
+    /** The curve's line width, and the corner radius of the view's panel. */
+    static constexpr float epaisseurCourbe = 2.4f;
+    static constexpr int rayonPanneau = 10;
+    static void dessinerMarques (juce::Graphics&, const Geometrie&, const CleCourbe&);
     static bool aUnePoignee (const std::vector<marelo::PointForme>&, int segment) noexcept;
 
     bool editable (const juce::MouseEvent&) const;
@@ -217,7 +231,8 @@ private:
     std::vector<marelo::PointForme> pointsEdites;
     int pointTire = -1, poigneeTiree = -1, pointSurvole = -1, poigneeSurvolee = -1;
     float arrondiDepart = 0.0f, yDepart = 0.0f;
-    bool formeModifiee = false; ///< the drag under way has sent a change
+    bool formeModifiee = false;    ///< the drag under way has sent a change
+    bool vignetteEnRetard = false; ///< the shape picker's "Perso" tile waits for the tick
 
     std::unique_ptr<Look> look;
     BullesALaDemande bulles{ *this, 500 };

@@ -98,8 +98,20 @@ void MareloEditor::Formes::paint (juce::Graphics& g)
     // One copy of the drawn shape per paint, so the painting never reads the shared list.
     const auto perso = fournisseurForme ? fournisseurForme().points : std::vector<marelo::PointForme>{};
 
+    // A drag on the curve view repaints the "Perso" tile alone: the others' names are not laid out.
     for (int i = 0; i < nombreTuiles; ++i)
-        peindreTuile (g, i, perso);
+        if (g.clipRegionIntersects (zoneTuile (i)))
+            peindreTuile (g, i, perso);
+}
+
+juce::Rectangle<int> MareloEditor::Formes::zoneTuile (int i) const noexcept
+{
+    return tuile (i).expanded (2.0f).getSmallestIntegerContainer();
+}
+
+void MareloEditor::Formes::repeindrePerso()
+{
+    repaint (zoneTuile (marelo::indexPerso));
 }
 
 void MareloEditor::Formes::peindreTuile (juce::Graphics& g, int i,

@@ -38,6 +38,9 @@ public:
     /** The outline rectangle of tile i. */
     juce::Rectangle<float> tuile (int i) const noexcept;
 
+    /** Repaints the "Perso" tile only, after the drawn shape changed. */
+    void repeindrePerso();
+
     void paint (juce::Graphics&) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -46,6 +49,8 @@ public:
 private:
     void changement (float valeur);
     void peindreTuile (juce::Graphics&, int i, const std::vector<marelo::PointForme>& perso);
+    /** What tile i paints: its outline's width included. */
+    juce::Rectangle<int> zoneTuile (int i) const noexcept;
 
     /** The tiles' names: the parameter's choice texts. */
     const juce::StringArray noms;

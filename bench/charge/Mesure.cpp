@@ -1,5 +1,6 @@
 #include "Mesure.h"
 
+#include "Capture.h"
 #include "ChargeurVst3.h"
 #include "ErreursX11.h"
 #include "EtatHote.h"
@@ -111,6 +112,36 @@ namespace
         }
     }
 
+    /** Saves what the display shows of the editor as dossier/nom.png; the image is kept in image. */
+    bool capturer (const juce::Component& editeur, const juce::File& dossier, const juce::String& nom,
+                   juce::Image& image, juce::String& erreur)
+    {
+        juce::String avertissement;
+        if (!fenetre::capturerEcran (editeur, image, avertissement, erreur))
+            return false;
+        const auto fichier = dossier.getChildFile (nom + ".png");
+        fichier.deleteFile();
+        juce::FileOutputStream flux (fichier);
+        juce::PNGImageFormat png;
+        if (!flux.openedOk() || !png.writeImageToStream (image, flux))
+        {
+            erreur = juce::String::fromUTF8 ("impossible d'écrire ") + fichier.getFullPathName();
+            return false;
+        }
+        return true;
+    }
+
+    int pixelsDifferents (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return a.getWidth() * a.getHeight();
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    }
+
     struct Preparation
     {
         juce::AudioPluginInstance& plugin;
@@ -211,10 +242,31 @@ bool mesurer (const Cas& cas, const ReglagesMesure& r, ResultatMesure& resultat,
 
         observer (r.duree, audio, resultat);
 
+        const bool capture = souris != nullptr && r.captures != juce::File();
+        const auto nom = cas.nom().replace (" ", "-");
+        juce::Image pendant, apres, repeinte;
+        if (capture && !capturer (*fenetre.getEditeur(), r.captures, nom + "-pendant", pendant, erreur))
+            return false;
+
         if (souris != nullptr)
         {
             souris->terminer();
             hote::pomperMessages (100);
+            if (capture)
+            {
+                // What the drag's own repaints left on the display, then the same window repainted
+                // whole: any difference is a pixel the drag left wrong. The audio stops first, so
+                // that the marker holds still between the two.
+                audio.arreter();
+                hote::pomperMessages (300);
+                if (!capturer (*fenetre.getEditeur(), r.captures, nom + "-apres", apres, erreur))
+                    return false;
+                fenetre.getEditeur()->repaint();
+                hote::pomperMessages (200);
+                if (!capturer (*fenetre.getEditeur(), r.captures, nom + "-repeinte", repeinte, erreur))
+                    return false;
+                resultat.pixelsFaux = pixelsDifferents (apres, repeinte);
+            }
             if (texteForme (*plugin) == formeAvant)
             {
                 erreur = "la souris n'a pas déplacé le point : la disposition de la fenêtre a changé ?";

@@ -14,6 +14,9 @@ struct ReglagesMesure
     double duree = 8.0;
     /** Time the window runs before that, in milliseconds: it opens, settles and the audio starts. */
     int chauffeMs = 1500;
+    /** Where the drag cases save what the display shows during the drag, after it and after a full
+        repaint; none when invalid. */
+    juce::File captures;
 };
 
 /** One case's outcome. */
@@ -26,6 +29,9 @@ struct ResultatMesure
     double pourcentAutres = 0.0;
     /** The watched wall-clock time, in seconds. */
     double duree = 0.0;
+    /** With captures, after a drag: the pixels of the window that a full repaint changed (what the
+        drag's own repaints left wrong); -1 when not captured. */
+    int pixelsFaux = -1;
 };
 
 /** Loads the bundle, sets it up for the case, opens its window as a host does, plays audio in real

@@ -34,6 +34,11 @@ Options :
   --duree S        durée observée par cas, en secondes (8 par défaut)
   --chauffe MS     temps laissé à la fenêtre avant la mesure (1500 par défaut)
   --plugin CHEMIN  bundle VST3 à mesurer (par défaut celui construit avec le programme)
+  --captures DOSSIER
+                   pour les cas où la souris tire un point : enregistre ce que l'écran montre
+                   pendant le geste, après, puis après une peinture complète de la fenêtre, et
+                   compte les pixels que cette peinture a changés (0 : le geste n'a rien laissé
+                   de faux)
   --liste          affiche les cas sans mesurer
   -h, --aide       ce texte
 
@@ -52,8 +57,8 @@ Exemple : xvfb-run -a -s "-screen 0 2700x1900x24" marelo-charge-fenetre
         for (int i = 0; i < a.size(); ++i)
         {
             const auto& nom = a[i];
-            const bool aValeur =
-                nom == "--cas" || nom == "--duree" || nom == "--chauffe" || nom == "--plugin";
+            const bool aValeur = nom == "--cas" || nom == "--duree" || nom == "--chauffe" ||
+                                 nom == "--plugin" || nom == "--captures";
             if (aValeur && i + 1 >= a.size())
                 return rendu::echec (erreur, nom + " attend une valeur");
             const auto valeur = aValeur ? a[++i] : juce::String();
@@ -72,6 +77,12 @@ Exemple : xvfb-run -a -s "-screen 0 2700x1900x24" marelo-charge-fenetre
             }
             else if (nom == "--plugin")
                 o.reglages.bundle = juce::File::getCurrentWorkingDirectory().getChildFile (valeur);
+            else if (nom == "--captures")
+            {
+                o.reglages.captures = juce::File::getCurrentWorkingDirectory().getChildFile (valeur);
+                if (!o.reglages.captures.createDirectory())
+                    return rendu::echec (erreur, fr ("impossible de créer le dossier ") + valeur);
+            }
             else if (nom == "--liste")
                 o.liste = true;
             else if (nom == "-h" || nom == "--aide")
@@ -136,9 +147,12 @@ int executer (const juce::StringArray& arguments)
     {
         ResultatMesure r;
         if (mesurer (c, o.reglages, r, erreur))
-            afficher (std::cout, c.nom().paddedRight (' ', 34) +
-                                     juce::String (r.pourcentCoeur, 2).paddedLeft (' ', 7) + " %" +
-                                     juce::String (r.pourcentAutres, 2).paddedLeft (' ', 12) + " %");
+            afficher (std::cout,
+                      c.nom().paddedRight (' ', 34) + juce::String (r.pourcentCoeur, 2).paddedLeft (' ', 7) +
+                          " %" + juce::String (r.pourcentAutres, 2).paddedLeft (' ', 12) + " %" +
+                          (r.pixelsFaux >= 0
+                               ? fr ("   pixels faux après le geste : ") + juce::String (r.pixelsFaux)
+                               : juce::String()));
         else
         {
             afficher (std::cout, c.nom().paddedRight (' ', 34) + "  erreur : " + erreur);
