@@ -37,7 +37,6 @@ MareloProcessor::BusesProperties MareloProcessor::busesMarelo()
 MareloProcessor::MareloProcessor()
     : AudioProcessor (busesMarelo())
     , arbre (*this, nullptr, marelo::etat::balise, marelo::creerDisposition())
-    , positionEnSortie_ (marelo::nomHote::estArdour (marelo::nomHote::duProgramme()))
 {
     definirFormePerso (marelo::pointsParDefaut(), false);
 
@@ -46,7 +45,8 @@ MareloProcessor::MareloProcessor()
 
 void MareloProcessor::brancherMembre()
 {
-    membre.setLogiciel (juce::PluginHostType().getHostDescription());
+    // Known by its program until the host gives its own name.
+    connaitreHote ({});
 
     membre.fournirParametres = [this] { return solvane::reseau::listeParametres (*this); };
 

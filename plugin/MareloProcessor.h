@@ -110,7 +110,7 @@ private:
     /** The host gives the position of the audio leaving the plug-in (its block's start less the
         latency) rather than that of the audio entering it, as JUCE's hosting and most hosts do:
         Ardour does. Known from the program's name until the host gives its own. */
-    std::atomic<bool> positionEnSortie_;
+    std::atomic<bool> positionEnSortie_{ false };
     static_assert (std::atomic<bool>::is_always_lock_free);
 
     /** Guards the tree as a whole: a save's copy, a restore's replacement and the shape's text in it,

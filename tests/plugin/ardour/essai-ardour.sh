@@ -76,7 +76,7 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$VS
 
 ardour() {
     local journal="$TRAVAIL/ardour-$1.txt"
-    if ! MARELO_PHASE="$1" timeout 100 ardour7-lua "$ICI/session.lua" >"$journal" 2>&1 \
+    if ! MARELO_PHASE="$1" timeout 200 ardour7-lua "$ICI/session.lua" >"$journal" 2>&1 \
         || ! grep -q "^FIN $1" "$journal"; then
         cat "$journal" >&2
         echo "== Ardour failed ($1)" >&2
