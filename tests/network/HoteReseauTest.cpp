@@ -36,6 +36,7 @@ TEST (HoteReseau, LeChefRegleLInstanceHebergee)
     auto* client = chef.getMembres().begin()->first;
     const auto& info = chef.getMembres().begin()->second;
     EXPECT_EQ (info.produit, "Marelo");
+    EXPECT_EQ (info.version, MARELO_VERSION);
     ASSERT_EQ (info.parametres.size(), 10);
     EXPECT_EQ (lireTexte (info.parametres[0], "id"), "quantite");
     EXPECT_EQ (lireTexte (info.parametres[0], "texte"), "100 %");
