@@ -84,12 +84,14 @@ fi
 # 3. What the hosts and man see.
 installer_paquets lilv-utils man-db ardour python3 >"$TRAVAIL/outils.log" 2>&1 \
     || { cat "$TRAVAIL/outils.log" >&2; erreur "could not install the checking tools"; }
-comme_utilisateur lv2ls | grep -qxF "$URI" && ok "lv2ls lists $URI" || echec "lv2ls does not list $URI"
+# Each output is read whole: grep -q would close the pipe under pipefail.
+liste="$(comme_utilisateur lv2ls)" || true
+grep -qxF "$URI" <<<"$liste" && ok "lv2ls lists $URI" || echec "lv2ls does not list $URI"
 for p in marelo-chef marelo-rendu; do
-    comme_utilisateur env LC_ALL=C MANWIDTH=80 man "$p" 2>/dev/null | grep -q "^NAME" \
-        && ok "man $p (C locale)" || echec "man $p shows no English page"
-    comme_utilisateur env MANWIDTH=80 man -L fr "$p" 2>/dev/null | grep -q "^NOM" \
-        && ok "man -L fr $p" || echec "man -L fr $p shows no French page"
+    page="$(comme_utilisateur env LC_ALL=C MANWIDTH=80 man "$p" 2>/dev/null)" || true
+    grep -q "^NAME" <<<"$page" && ok "man $p (C locale)" || echec "man $p shows no English page"
+    page="$(comme_utilisateur env MANWIDTH=80 man -L fr "$p" 2>/dev/null)" || true
+    grep -q "^NOM" <<<"$page" && ok "man -L fr $p" || echec "man -L fr $p shows no French page"
 done
 
 # The Ardour check runs as the user: from a copy it can read (the checkout may be in root's home).
