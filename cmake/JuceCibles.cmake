@@ -26,6 +26,7 @@ endfunction()
 
 # Hosting side: loads VST3 and LV2 bundles, reads and writes audio files.
 add_library(marelo_hote STATIC)
+marelo_sans_durcissement(marelo_hote)
 target_link_libraries(marelo_hote
     PRIVATE
         juce::juce_audio_utils

@@ -102,7 +102,7 @@ private:
     marelo::Moteur moteur;
     /** Declared after the tree and the engine: destroyed first, so its thread stops calling the
         parameter hooks before the parameters go. */
-    solvane::reseau::Membre membre{ "Marelo", "plugin", "1.0.0" };
+    solvane::reseau::Membre membre{ "Marelo", "plugin", JucePlugin_VersionString };
 
     /** The parameters' raw values, found by id once the tree exists. */
     const marelo::ValeursBrutes valeurs{ arbre };

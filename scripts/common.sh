@@ -20,13 +20,15 @@ PAQUETS=(
 # synthesiser for the window's measuring program; the leader page's browser test (Debian's Chromium
 # driven from Node); the LV2 project's validator, plug-in lister and RDF parser; Python for the
 # generated tables' check; Ardour, a real host of both formats (its headless session tool); two LV2
-# peers the pairs benchmark measures Marelo against (Calf's Pulsator, the LSP side-chain compressor).
+# peers the pairs benchmark measures Marelo against (Calf's Pulsator, the LSP side-chain compressor);
+# the Debian package's tools and checker, and man for its manual pages.
 PAQUETS_ESSAIS=(
     libgtest-dev libbenchmark-dev
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core fontconfig-config xsettingsd libxtst-dev
     chromium lv2-dev lilv-utils sordi python3 ardour
     calf-plugins lsp-plugins-lv2
+    dpkg-dev lintian man-db
 )
 
 sudo_si_besoin() {

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs the README's two commands on a brand-new Debian 12, as a new user would: a minimal bookworm
 # made by debootstrap in a folder, the committed checkout and ../shared copied into it, then
-# build-and-install.sh and run-tests.sh inside it (chroot). Reports each command's exit status and
-# time. Slow (half an hour or more on two cores): run it before landing anything that adds a
-# dependency or touches the scripts.
+# build-and-install.sh and run-tests.sh inside it (chroot). Then makes the Debian package there
+# (paquet-debian.sh) and checks it on a second copy of the fresh system, where nothing was built
+# (verifier-paquet.sh: installed with apt-get and its dependencies alone, used from the system's
+# folders as a user with an empty home, found and run by Ardour, removed without a trace). Reports
+# each step's exit status and time. Slow (an hour or so on two cores): run it before landing
+# anything that adds a dependency or touches the scripts.
 #
 #   sudo ./scripts/machine-neuve.sh [FOLDER]     (default: /tmp/marelo-machine-neuve)
 #
@@ -23,7 +26,7 @@ DOSSIER=""
 for argument in "$@"; do
     case "$argument" in
         --garder) GARDER=1 ;;
-        -h|--aide) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--aide) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "machine-neuve: unknown option '$argument'" >&2; exit 2 ;;
         *) DOSSIER="$argument" ;;
     esac
@@ -58,7 +61,9 @@ arreter_processus_du_systeme() {
     local racine pid
     for racine in /proc/[0-9]*/root; do
         pid="${racine#/proc/}"; pid="${pid%/root}"
-        [ "$(readlink "$racine" 2>/dev/null)" = "$DOSSIER/systeme" ] && kill -KILL "$pid" 2>/dev/null || true
+        case "$(readlink "$racine" 2>/dev/null)" in
+            "$DOSSIER/systeme" | "$DOSSIER/vierge") kill -KILL "$pid" 2>/dev/null || true ;;
+        esac
     done
 }
 
@@ -142,25 +147,33 @@ if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
     cp -L /usr/local/share/ca-certificates/*.crt "$SYSTEME/usr/local/share/ca-certificates/"
 fi
 
+# A second fresh system, kept as debootstrap made it, where the package is checked: nothing of the
+# build's dependencies is there.
+VIERGE="$DOSSIER/vierge"
+cp -a "$SYSTEME" "$VIERGE"
+
 echo "== copying the committed checkout and ../shared"
 mkdir -p "$SYSTEME/root/marelo"
 git clone --quiet --no-hardlinks "$RACINE" "$SYSTEME/root/marelo/main"
 cp -a "$PARTAGE" "$SYSTEME/root/marelo/shared"
 
-monter -t proc proc "$SYSTEME/proc"
-monter -t sysfs sysfs "$SYSTEME/sys"
-monter --bind /dev "$SYSTEME/dev"
-monter -t devpts -o newinstance,ptmxmode=0666 devpts "$SYSTEME/dev/pts"
-monter -t tmpfs -o mode=1777 tmpfs "$SYSTEME/dev/shm"
+for systeme in "$SYSTEME" "$VIERGE"; do
+    monter -t proc proc "$systeme/proc"
+    monter -t sysfs sysfs "$systeme/sys"
+    monter --bind /dev "$systeme/dev"
+    monter -t devpts -o newinstance,ptmxmode=0666 devpts "$systeme/dev/pts"
+    monter -t tmpfs -o mode=1777 tmpfs "$systeme/dev/shm"
+done
 
+# lancer NAME COMMAND [SYSTEM]: runs COMMAND in the checkout of SYSTEM (default: the build's).
 lancer() {
-    local nom="$1" commande="$2" debut code
+    local nom="$1" commande="$2" systeme="${3:-$SYSTEME}" debut code
     echo "== $commande (log: $JOURNAUX/$nom.log)"
     debut=$SECONDS
     set +e
     env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         LANG=C.UTF-8 TERM=dumb \
-        chroot "$SYSTEME" /bin/bash -c "cd /root/marelo/main && $commande" </dev/null >"$JOURNAUX/$nom.log" 2>&1
+        chroot "$systeme" /bin/bash -c "cd /root/marelo/main && $commande" </dev/null >"$JOURNAUX/$nom.log" 2>&1
     code=$?
     set -e
     RESULTATS+=("$(printf '%-28s exit %3d  %4d min %02d s' "$commande" "$code" \
@@ -173,6 +186,19 @@ RESULTATS=()
 statut=0
 lancer principale ./scripts/build-and-install.sh || statut=1
 lancer tests ./scripts/run-tests.sh || statut=1
+if lancer paquet ./scripts/paquet-debian.sh; then
+    # The package, the checkout's scripts and the build's bundles (to compare renders) on the second
+    # system.
+    mkdir -p "$VIERGE/root/marelo/construits"
+    git clone --quiet --no-hardlinks "$RACINE" "$VIERGE/root/marelo/main"
+    cp "$SYSTEME"/root/marelo/main/build/marelo_*.deb "$VIERGE/root/marelo/"
+    cp -R "$SYSTEME"/root/marelo/main/build/plugin/Marelo_artefacts/Release/{VST3/Marelo.vst3,LV2/Marelo.lv2} \
+        "$VIERGE/root/marelo/construits/"
+    lancer verification "./scripts/verifier-paquet.sh /root/marelo/marelo_*.deb /root/marelo/construits/Marelo.vst3 /root/marelo/construits/Marelo.lv2" "$VIERGE" \
+        || statut=1
+else
+    statut=1
+fi
 
 echo "== results on a fresh Debian 12 ($(nproc) cores)"
 printf '   %s\n' "${RESULTATS[@]}"

@@ -40,6 +40,7 @@ TEST (HoteReseau, LeChefRegleLInstanceHebergee)
     // which JUCE's own description of this program would have left "Unknown".
     EXPECT_TRUE (essais::attendreQue ([&] { return info.logiciel == "marelo_tests_hote_reseau"; }))
         << info.logiciel;
+    EXPECT_EQ (info.version, MARELO_VERSION);
     ASSERT_EQ (info.parametres.size(), 10);
     EXPECT_EQ (lireTexte (info.parametres[0], "id"), "quantite");
     EXPECT_EQ (lireTexte (info.parametres[0], "texte"), "100 %");

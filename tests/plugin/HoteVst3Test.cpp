@@ -58,8 +58,8 @@ TEST_P (HoteVst3, Identite)
     const auto d = plugin->getPluginDescription();
     EXPECT_EQ (d.name, "Marelo");
     EXPECT_EQ (d.manufacturerName, "Solvane");
-    // JUCE's LV2 hosting reads no version, and the plug-in's class as its category.
-    EXPECT_EQ (d.version, lv2() ? "" : "1.0.0");
+    // JUCE's LV2 hosting reads no version (see VersionLv2), and the plug-in's class as its category.
+    EXPECT_EQ (d.version, lv2() ? "" : MARELO_VERSION);
     EXPECT_EQ (d.category, lv2() ? "Plugin" : "Fx|Dynamics");
     EXPECT_FALSE (d.isInstrument);
     EXPECT_FALSE (plugin->acceptsMidi());
@@ -68,6 +68,28 @@ TEST_P (HoteVst3, Identite)
     EXPECT_LE (plugin->getNumPrograms(), 1);
     EXPECT_TRUE (plugin->getProgramName (0).isEmpty());
     EXPECT_TRUE (plugin->hasEditor());
+}
+
+// The LV2 carries the version's last two numbers in its description. LV2 hosts hide a development
+// release by default: a minor version of 0, or an odd minor or micro version.
+TEST (HoteLv2Description, VersionLv2)
+{
+    const auto dsp = juce::File (MARELO_LV2).getChildFile ("dsp.ttl").loadFileAsString();
+    const auto lire = [&] (const char* propriete)
+    {
+        const auto debut = dsp.indexOf (propriete);
+        return debut < 0 ? -1
+                         : dsp.substring (debut + juce::String (propriete).length()).trim().getIntValue();
+    };
+    const auto parties = juce::StringArray::fromTokens (MARELO_VERSION, ".", "");
+    ASSERT_EQ (parties.size(), 3);
+    const int mineure = lire ("lv2:minorVersion"), micro = lire ("lv2:microVersion");
+    EXPECT_EQ (mineure, parties[1].getIntValue());
+    EXPECT_EQ (micro, parties[2].getIntValue());
+    EXPECT_GT (mineure, 0);
+    EXPECT_EQ (mineure % 2, 0);
+    EXPECT_EQ (micro % 2, 0);
+    EXPECT_TRUE (dsp.contains (juce::String ("doap:revision \"") + MARELO_VERSION + "\""));
 }
 
 TEST_P (HoteVst3, Bus)

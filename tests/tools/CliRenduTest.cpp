@@ -1,8 +1,10 @@
 // The marelo-rendu program as a user runs it: exit codes, messages, and the files it leaves.
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -167,6 +169,49 @@ TEST_F (CliRendu, Demo)
         auto r = lire (demo.getChildFile (nom));
         ASSERT_NE (r, nullptr) << nom;
         EXPECT_EQ (r->lengthInSamples, 8 * 48000) << nom; // four bars at 120 BPM
+    }
+    for (const auto* nom : { "rendu-tempo.png", "rendu-sidechain.png" })
+    {
+        const auto image = juce::ImageFileFormat::loadFrom (demo.getChildFile (nom));
+        EXPECT_EQ (image.getWidth(), 1200) << nom;
+        EXPECT_EQ (image.getHeight(), 400) << nom;
+    }
+}
+
+// The picture beside the sound; when only the picture cannot be written, the sound still is, and
+// the failure shows in the exit code and the message, with no file of the picture left.
+TEST_F (CliRendu, Image)
+{
+    const auto image = dossier.getChildFile ("rendu.png");
+    ASSERT_EQ (lancer ({ entree().getFullPathName(), sortie().getFullPathName(), "--image",
+                         image.getFullPathName(), "forme=5" }),
+               0)
+        << sortieTexte;
+    const auto png = juce::ImageFileFormat::loadFrom (image);
+    ASSERT_EQ (png.getWidth(), 1200);
+    ASSERT_EQ (png.getHeight(), 400);
+    // Not a blank picture: the corner is the backdrop, the middle holds the curves.
+    juce::Image::BitmapData pixels (png, juce::Image::BitmapData::readOnly);
+    std::set<juce::uint32> couleurs;
+    for (int y = 40; y < 360; y += 4)
+        for (int x = 60; x < 1180; x += 4)
+            couleurs.insert (pixels.getPixelColour (x, y).getARGB());
+    EXPECT_GT (couleurs.size(), 20u);
+
+    ASSERT_TRUE (dossier.getChildFile ("dossier").createDirectory());
+    for (const auto* mauvaise : { "absent/rendu.png", "entree.wav/rendu.png", "dossier" })
+    {
+        SCOPED_TRACE (mauvaise);
+        ASSERT_TRUE (sortie().replaceWithText ("ancien contenu"));
+        EXPECT_EQ (lancer ({ entree().getFullPathName(), sortie().getFullPathName(), "--image",
+                             dossier.getChildFile (mauvaise).getFullPathName() }),
+                   1);
+        EXPECT_TRUE (sortieTexte.contains (utf8 ("image non écrite"))) << sortieTexte;
+        auto r = lire (sortie());
+        ASSERT_NE (r, nullptr) << "the sound was not written";
+        EXPECT_EQ (r->lengthInSamples, 24000);
+        EXPECT_EQ (fichiers(), juce::StringArray ({ "dossier", "entree.wav", "faux.wav", "mono.wav",
+                                                    "rendu.png", "sortie.wav", "trois.wav" }));
     }
 }
 

@@ -2,10 +2,12 @@
 #include "ChargeurVst3.h"
 #include "Etat.h"
 #include "ReglagesHote.h"
+#include "Releve.h"
 #include "Rendu.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -201,4 +203,56 @@ TEST_F (RenduModule, TrainDeCoupsSidechainUnCreuxParCoup)
     // Between dips the sound is back at full level.
     for (int k = 0; k + 1 < nCoups; ++k)
         EXPECT_NEAR (s[departs[static_cast<size_t> (k + 1)] - 480], 0.5f, 1.0e-3f) << k;
+}
+
+// What the renderer's picture shows: the side-chain's hits where the bursts start, and the gain the
+// plug-in applied, measured with a steady probe (a constant level for the whole sound, a sine at
+// the band's centre for one band), falling at each hit and back up before the next.
+TEST_F (RenduModule, ReleveDesCoupsEtDuGain)
+{
+    struct Cas
+    {
+        const char* bande;
+        float creuxAuPlus; // the gain reached inside a dip
+    };
+    for (const auto& cas : { Cas{ "0", 0.05f }, Cas{ "1", 0.5f } })
+    {
+        SCOPED_TRACE (juce::String ("bande=") + cas.bande);
+        auto instance = charger();
+        ASSERT_NE (instance, nullptr);
+        juce::String erreur;
+        for (const auto& [id, valeur] : { std::pair{ "mode", "1" }, std::pair{ "quantite", "100" },
+                                          std::pair{ "vitesse", "3" }, std::pair{ "bande", cas.bande } })
+            ASSERT_TRUE (marelo::rendu::appliquerReglage (*instance, id, valeur, erreur)) << erreur;
+
+        const int ecart = 19200, nCoups = 4, n = nCoups * ecart;
+        juce::AudioBuffer<float> sidechain (1, n);
+        sidechain.clear();
+        std::vector<int> departs;
+        for (int k = 0; k < nCoups; ++k)
+        {
+            departs.push_back (4800 + k * ecart);
+            for (int i = 0; i < 2400; ++i)
+                sidechain.setSample (0, departs.back() + i,
+                                     static_cast<float> (0.8 * std::exp (-i / taux / 0.02) *
+                                                         std::sin (2.0 * M_PI * 60.0 * i / taux)));
+        }
+
+        Deroulement d;
+        d.taux = taux;
+        marelo::rendu::Releve releve;
+        ASSERT_TRUE (marelo::rendu::relever (*instance, n, 2, &sidechain, d, releve, erreur)) << erreur;
+        instance.reset();
+
+        EXPECT_TRUE (releve.modeSidechain);
+        ASSERT_EQ (releve.coups.size(), departs.size());
+        ASSERT_EQ (releve.gain.size(), static_cast<size_t> (n));
+        for (size_t k = 0; k < departs.size(); ++k)
+        {
+            EXPECT_NEAR (releve.coups[k], departs[k], 480) << "coup " << k; // within 10 ms of the burst
+            const auto debut = releve.gain.begin() + departs[k];
+            EXPECT_LT (*std::min_element (debut, debut + 4800), cas.creuxAuPlus) << "coup " << k;
+            EXPECT_GT (releve.gain[static_cast<size_t> (departs[k] - 480)], 0.95f) << "coup " << k;
+        }
+    }
 }

@@ -33,7 +33,14 @@ const char* const usage =
     "                                               (port 47870 par defaut, 0 : un port libre)\n"
     "  marelo-chef --json MS                        la table en JSON apres MS millisecondes\n"
     "  marelo-chef --regler CIBLE PARAMETRE VALEUR  [--attente MS]  un reglage, puis fin\n"
-    "  marelo-chef --normal CIBLE PARAMETRE VALEUR  [--attente MS]  le meme, valeur de 0 a 1\n";
+    "  marelo-chef --normal CIBLE PARAMETRE VALEUR  [--attente MS]  le meme, valeur de 0 a 1\n"
+    "  marelo-chef --version                        la version du programme\n"
+    "  marelo-chef --aide                           ce texte\n";
+
+const char* const codesSortie =
+    "Code de sortie : 0 en cas de succes (un reglage envoye), 1 si aucun membre ne correspond\n"
+    "ou si la page ne demarre pas, 2 pour une ligne de commande invalide, 3 si les six ports\n"
+    "(ou celui de la page) sont pris.\n";
 
 void pomper (int ms)
 {
@@ -122,7 +129,12 @@ int main (int argc, char** argv)
 
     if (args.contains ("--aide") || args.contains ("-h") || args.contains ("--help"))
     {
-        std::cout << usage << marelo::chef::texteAide;
+        std::cout << usage << marelo::chef::texteAide << codesSortie;
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version")
+    {
+        std::cout << "marelo-chef " << MARELO_VERSION << "\n";
         return 0;
     }
 

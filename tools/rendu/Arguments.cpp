@@ -56,8 +56,9 @@ bool lireOption (const juce::StringArray& arguments, int& i, const juce::StringA
 namespace
 {
     // Options that take a value; the others are flags.
-    const juce::StringArray optionsAValeur{ "--sidechain", "--tempo",       "--position",    "--taux",
-                                            "--bloc",      "--etat-entree", "--etat-sortie", "--plugin" };
+    const juce::StringArray optionsAValeur{ "--sidechain",   "--tempo",  "--position",
+                                            "--taux",        "--bloc",   "--etat-entree",
+                                            "--etat-sortie", "--plugin", "--image" };
 
     bool appliquerOption (const juce::String& nom, const juce::String& valeur, OptionsRendu& o,
                           juce::String& erreur)
@@ -74,6 +75,8 @@ namespace
             o.etatSortie = fichier (valeur);
         else if (nom == "--plugin")
             o.bundle = fichier (valeur);
+        else if (nom == "--image")
+            o.image = fichier (valeur);
         else if (nom == "--tempo")
         {
             if (!lireNombre (valeur, nombre) || nombre <= 0.0)
@@ -123,6 +126,8 @@ bool analyserArguments (const juce::StringArray& arguments, OptionsRendu& o, juc
 
             if (nom == "-h" || nom == "--aide" || nom == "--help")
                 o.aide = true;
+            else if (nom == "--version")
+                o.version = true;
             else if (nom == "--demo")
                 o.demo = true;
             else if (nom == "--arret")
@@ -148,17 +153,18 @@ bool analyserArguments (const juce::StringArray& arguments, OptionsRendu& o, juc
             fichiers.add (arg);
     }
 
-    if (o.aide)
+    if (o.aide || o.version)
         return true;
 
     if (o.demo)
     {
         if (fichiers.size() > 1)
             return echec (erreur, "--demo prend au plus un dossier");
-        if (o.sidechain != juce::File() || o.etatEntree != juce::File() || o.etatSortie != juce::File())
-            return echec (
-                erreur,
-                fr ("--demo génère ses propres entrées : --sidechain et --etat-* n'y ont pas de sens"));
+        if (o.sidechain != juce::File() || o.etatEntree != juce::File() || o.etatSortie != juce::File() ||
+            o.image != juce::File())
+            return echec (erreur,
+                          fr ("--demo génère ses propres entrées et images : --sidechain, --etat-* et "
+                              "--image n'y ont pas de sens"));
         if (fichiers.size() == 1)
             o.dossierDemo = juce::File::getCurrentWorkingDirectory().getChildFile (fichiers[0]);
         return true;
@@ -201,13 +207,17 @@ Options :
                           binaire du plug-in lui-même) ; les id=valeur s'appliquent ensuite
   --etat-sortie FICHIER   état enregistré après le rendu
   --flottant              sortie en 32 bits flottants
+  --image FICHIER.png     écrit aussi une image du rendu (1200 x 400) : les enveloppes de
+                          l'entrée et de la sortie, la courbe de gain, et la grille des temps
+                          (mode Tempo) ou les coups du side-chain (mode Sidechain)
   --sans-compensation     garde le retard du plug-in dans la sortie
   --plugin CHEMIN         bundle à charger, .vst3 ou .lv2 (par défaut le VST3 construit avec
                           l'outil)
   --silencieux            pas de ligne de progression
   --demo [DOSSIER]        génère une boucle (accord tenu, kick en side-chain) et écrit ses
-                          rendus en mode Tempo et Sidechain dans DOSSIER (par défaut
-                          ./marelo-demo)
+                          rendus en mode Tempo et Sidechain, avec leurs images, dans DOSSIER
+                          (par défaut ./marelo-demo)
+  --version               la version du programme
   -h, --aide              ce texte
 
 La latence du plug-in (6 ms) est compensée : les premiers échantillons de retard sont retirés
@@ -215,7 +225,8 @@ et autant d'échantillons sont rendus en plus à la fin, la sortie est donc alig
 et de même longueur.
 
 Code de sortie : 0 en cas de succès, 2 pour une ligne de commande ou un réglage invalide,
-1 pour un fichier illisible, un module qui ne se charge pas ou une écriture impossible.
+1 pour un fichier illisible, un module qui ne se charge pas ou une écriture impossible (si
+seule l'image ne peut pas être écrite, le son l'est quand même).
 )");
 }
 } // namespace marelo::rendu

@@ -22,12 +22,15 @@ struct Transport
 struct OptionsRendu
 {
     bool aide = false;
+    bool version = false;
     bool demo = false;
     /** The demo's folder, or empty for the default one. */
     juce::File dossierDemo;
 
     juce::File entree, sortie, sidechain;
     juce::File etatEntree, etatSortie;
+    /** The picture of the rendering, or empty for none. */
+    juce::File image;
     /** Empty: the bundle built with the tool. */
     juce::File bundle;
 

@@ -4,6 +4,7 @@
 #include "Demo.h"
 #include "Etat.h"
 #include "Fichiers.h"
+#include "Image.h"
 #include "Parametres.h"
 #include "ReglagesHote.h"
 #include "Rendu.h"
@@ -86,6 +87,24 @@ namespace
         return d;
     }
 
+    /** The picture of a rendering: a second instance, set up as the first, measures the gain. */
+    bool dessinerRendu (const OptionsRendu& o, const juce::File& fichier,
+                        const juce::AudioBuffer<float>& entree, const juce::AudioBuffer<float>* sidechain,
+                        const juce::MemoryBlock* etat, const juce::AudioBuffer<float>& sortie, double taux,
+                        juce::String& erreur)
+    {
+        int code = succes;
+        auto sonde = preparerPlugin (o, taux, etat, erreur, code);
+        Releve releve;
+        const bool mesure =
+            sonde != nullptr && relever (*sonde, entree.getNumSamples(), entree.getNumChannels(), sidechain,
+                                         deroulementDe (o, taux), releve, erreur);
+        sonde.reset();
+        if (!mesure)
+            return false;
+        return ecrireImage (fichier, Trace{ entree, sortie, releve, taux, o.transport }, erreur);
+    }
+
     int rendreFichier (const OptionsRendu& o)
     {
         juce::String erreur;
@@ -134,6 +153,18 @@ namespace
                                  juce::String (taux) + " Hz, latence de " + juce::String (r.latence) +
                                  fr (" échantillons ") +
                                  (o.compenserLatence ? fr ("compensée") : fr ("non compensée")) + ")");
+
+        // The sound stays written when only its picture fails.
+        if (o.image != juce::File())
+        {
+            const bool image =
+                dessinerRendu (o, o.image, entree, o.sidechain != juce::File() ? &sidechain : nullptr,
+                               o.etatEntree != juce::File() ? &etat : nullptr, r.audio, taux, erreur);
+            hote::pomperMessages (10);
+            if (!image)
+                return signaler (fr ("image non écrite : ") + erreur, echecRendu);
+            afficher (std::cout, fr ("image : ") + o.image.getFullPathName());
+        }
         return succes;
     }
 
@@ -162,6 +193,7 @@ namespace
         const std::pair<const char*, const char*> modes[] = { { "rendu-tempo.wav", "0" },
                                                               { "rendu-sidechain.wav", "1" } };
         std::vector<juce::AudioBuffer<float>> rendus;
+        std::vector<juce::File> images;
         juce::String erreur;
         for (const auto& [nom, mode] : modes)
         {
@@ -178,6 +210,12 @@ namespace
                          erreur))
                 return signaler (erreur, echecRendu);
             plugin.reset();
+
+            const auto image = dossier.getChildFile (juce::String (nom).replace (".wav", ".png"));
+            if (!dessinerRendu (options, image, boucle.accord, sc ? &boucle.kick : nullptr, nullptr, r.audio,
+                                taux, erreur))
+                return signaler (fr ("image non écrite : ") + erreur, echecRendu);
+            images.push_back (image);
             rendus.push_back (std::move (r.audio));
         }
         fichiers.push_back ({ modes[0].first, &rendus[0] });
@@ -194,12 +232,21 @@ namespace
         afficher (std::cout, fr ("démo écrite dans ") + dossier.getFullPathName() + " :");
         for (const auto& f : fichiers)
             afficher (std::cout, juce::String ("  ") + f.nom);
+        for (const auto& f : images)
+            afficher (std::cout, "  " + f.getFileName());
         return succes;
     }
 } // namespace
 
 juce::File bundleParDefaut()
 {
+    // Installed in PREFIX/bin, the program loads the VST3 installed in PREFIX/lib/vst3; in the build
+    // tree, the one built with it.
+    const auto dossier =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    const auto installe = dossier.getSiblingFile ("lib").getChildFile ("vst3").getChildFile ("Marelo.vst3");
+    if (dossier.getFileName() == "bin" && installe.isDirectory())
+        return installe;
 #ifdef MARELO_VST3
     return juce::File (MARELO_VST3);
 #else
@@ -220,6 +267,11 @@ int executer (const juce::StringArray& arguments)
     if (options.aide)
     {
         afficher (std::cout, texteAide());
+        return succes;
+    }
+    if (options.version)
+    {
+        afficher (std::cout, juce::String ("marelo-rendu ") + MARELO_VERSION);
         return succes;
     }
 

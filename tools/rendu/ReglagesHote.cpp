@@ -116,6 +116,19 @@ bool valeurNormalisee (const juce::AudioProcessorParameter& p, const juce::Strin
     return true;
 }
 
+bool valeurActuelle (juce::AudioPluginInstance& plugin, const juce::String& id, double& valeur)
+{
+    auto* p = trouverParametre (plugin, id);
+    if (p == nullptr)
+        return false;
+    if (estDiscret (*p))
+    {
+        valeur = std::round (p->getValue() * static_cast<float> (juce::jmax (2, p->getNumSteps()) - 1));
+        return true;
+    }
+    return nombreAffiche (p->getCurrentValueAsText(), valeur);
+}
+
 bool appliquerReglage (juce::AudioPluginInstance& plugin, const juce::String& id, const juce::String& texte,
                        juce::String& erreur)
 {

@@ -14,6 +14,11 @@ juce::AudioProcessorParameter* trouverParametre (juce::AudioPluginInstance& plug
 bool valeurNormalisee (const juce::AudioProcessorParameter& parametre, const juce::String& texte,
                        float& valeur, juce::String& erreur);
 
+/** The current value of "id" in the plug-in's own units, read from the text it shows ("-24 dB" gives
+    -24, "1,5 kHz" 1500); for a choice or a switch, its index. False when there is no such parameter
+    or its text is not a number. */
+bool valeurActuelle (juce::AudioPluginInstance& plugin, const juce::String& id, double& valeur);
+
 /** Sets "id" to "valeur" on the hosted plug-in, as a host's automation would. */
 bool appliquerReglage (juce::AudioPluginInstance& plugin, const juce::String& id, const juce::String& valeur,
                        juce::String& erreur);

@@ -10,11 +10,20 @@
 # opened once more: the LV2 must come back with its parameters and that shape (its new render
 # differs, and its state saved again holds both). Ardour runs in a scratch home of its own, so that
 # neither the user's Ardour settings nor installed bundles take part: it sees only the bundles given.
-#   usage: [MARELO_GARDER=1] essai-ardour.sh BUNDLE.vst3 BUNDLE.lv2 MARELO-RENDU
+# With --systeme it sees what Ardour finds by itself in the system's folders (/usr/lib/vst3,
+# /usr/lib/lv2), as it does for a user whose home holds no plug-in, and uses the installed
+# marelo-rendu: the installed package. MARELO_RENDUS=DIR keeps a copy of the first renders
+# (vst3.wav, lv2.wav) there, to compare them with another run's.
+#   usage: [MARELO_GARDER=1] [MARELO_RENDUS=DIR] essai-ardour.sh BUNDLE.vst3 BUNDLE.lv2 MARELO-RENDU
+#          [MARELO_GARDER=1] [MARELO_RENDUS=DIR] essai-ardour.sh --systeme
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-    echo "usage: $0 BUNDLE.vst3 BUNDLE.lv2 MARELO-RENDU" >&2
+SYSTEME=0
+if [ $# -eq 1 ] && [ "$1" = --systeme ]; then
+    SYSTEME=1
+    set -- /usr/lib/vst3/Marelo.vst3 /usr/lib/lv2/Marelo.lv2 /usr/bin/marelo-rendu
+elif [ $# -ne 3 ]; then
+    echo "usage: $0 BUNDLE.vst3 BUNDLE.lv2 MARELO-RENDU | --systeme" >&2
     exit 2
 fi
 RENDU="$(cd "$(dirname "$3")" && pwd)/$(basename "$3")"
@@ -25,8 +34,9 @@ fi
 ICI="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 VST3="$(cd "$1" && pwd)"
 LV2="$(cd "$2" && pwd)"
-# Bundles are searched by folder: each one must be alone in its own.
+# Bundles are searched by folder: each one must be alone in its own (the system's folders hold others).
 for b in "$VST3" "$LV2"; do
+    [ "$SYSTEME" -eq 0 ] || break
     if [ "$(ls "$(dirname "$b")" | wc -l)" -ne 1 ]; then
         echo "$(dirname "$b") holds more than $(basename "$b")" >&2
         exit 2
@@ -41,11 +51,14 @@ else
     trap 'rm -rf "$TRAVAIL"' EXIT
 fi
 # Ardour keeps a scanned VST3 only when its scan is newer than the module, to the second: a module
-# built in the same second as the scan was not found. Ardour is given a copy dated a minute back.
-mkdir -p "$TRAVAIL/vst3"
-cp -r "$VST3" "$TRAVAIL/vst3/"
-VST3="$TRAVAIL/vst3/$(basename "$VST3")"
-find "$VST3" -exec touch -h -d "@$(($(date +%s) - 60))" {} +
+# built in the same second as the scan was not found. Ardour is given a copy dated a minute back (an
+# installed module carries the date of its package's commit).
+if [ "$SYSTEME" -eq 0 ]; then
+    mkdir -p "$TRAVAIL/vst3"
+    cp -r "$VST3" "$TRAVAIL/vst3/"
+    VST3="$TRAVAIL/vst3/$(basename "$VST3")"
+    find "$VST3" -exec touch -h -d "@$(($(date +%s) - 60))" {} +
+fi
 
 export HOME="$TRAVAIL/maison"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
@@ -55,16 +68,18 @@ cp "$ICI/source-essai.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
 # Export"); the preset names the files and keeps them in the session.
 cp "$ICI/flottant.preset" "$XDG_CONFIG_HOME/ardour7/export/"
 # The dummy backend is hidden from Ardour's list unless asked for.
+CHEMIN_VST3=""
+[ "$SYSTEME" -eq 1 ] || CHEMIN_VST3="<Option name=\"plugin-path-vst3\" value=\"$(dirname "$VST3")\"/>"
 cat >"$XDG_CONFIG_HOME/ardour7/config" <<FIN
 <?xml version="1.0" encoding="UTF-8"?>
 <Ardour>
   <Config>
     <Option name="hide-dummy-backend" value="0"/>
-    <Option name="plugin-path-vst3" value="$(dirname "$VST3")"/>
+    $CHEMIN_VST3
   </Config>
 </Ardour>
 FIN
-export LV2_PATH="$(dirname "$LV2")"
+if [ "$SYSTEME" -eq 1 ]; then unset LV2_PATH; else export LV2_PATH="$(dirname "$LV2")"; fi
 # Debian's Ardour 7.3 mixes with AVX-512 routines that corrupt memory on some processors.
 export ARDOUR_FPU_FLAGS=15
 # The instances must not meet a leader running on this computer.
@@ -88,6 +103,10 @@ OUTIL=("python3" "$ICI/etat_et_rendus.py")
 R="$TRAVAIL/rendus"
 
 ardour creer
+if [ -n "${MARELO_RENDUS:-}" ]; then
+    mkdir -p "$MARELO_RENDUS"
+    cp "$R/vst3.wav" "$R/lv2.wav" "$MARELO_RENDUS/"
+fi
 # Ardour restarts its plug-ins when an export starts, and both formats then start afresh, with their
 # settings as they are. In the export's pre-roll (the cycle before the range's start) Ardour tells the
 # VST3 that the transport plays, from before the start, while the LV2 goes on from the transport state
