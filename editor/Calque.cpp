@@ -62,7 +62,7 @@ void Calque::retoucher (const juce::RectangleList<int>& zones,
     // Whole physical pixels, in the image's own coordinates: drawing clipped to them gives each
     // one the value the full drawing gave it, but for one thing. The renderer moves every edge
     // right of the clip's bounds into its last pixel column, which the full drawing only did at the
-    // image's edge: the clip takes one more column on the right, whose pixels are put back after.
+    // image's edge: each clip takes one more column on the right, whose pixels are put back after.
     juce::RectangleList<int> touches;
     for (const auto& r : zones)
         touches.add (pixelsDe (r.getIntersection (zone), echelle).getIntersection (pixels) -
@@ -70,32 +70,33 @@ void Calque::retoucher (const juce::RectangleList<int>& zones,
     if (touches.isEmpty())
         return;
 
-    // Not cleared first: `dessiner` covers every pixel with opaque ones.
+    // Not cleared first: `dessiner` covers every pixel with opaque ones. One drawing per rectangle:
+    // the renderer clips each shape to a list of rectangles at a cost that grows with their number.
     ++retouches;
     for (const auto& r : touches)
+    {
         pixelsRetouches += static_cast<juce::int64> (r.getWidth()) * r.getHeight();
-
-    const auto bornes = touches.getBounds();
-    const auto garde = juce::Rectangle<int> (bornes.getRight(), bornes.getY(), 1, bornes.getHeight())
-                           .getIntersection (image.getBounds());
-    const auto colonne = garde.isEmpty() ? juce::Image() : image.getClippedImage (garde).createCopy();
-    {
-        auto clip = touches;
-        clip.add (garde);
-        juce::Graphics g (image);
-        g.reduceClipRegion (clip);
-        g.addTransform (juce::AffineTransform::scale (echelle).translated (
-            static_cast<float> (-pixels.getX()), static_cast<float> (-pixels.getY())));
-        dessiner (g);
-    }
-    if (colonne.isValid())
-    {
-        const juce::Image::BitmapData source (colonne, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData cible (image, garde.getX(), garde.getY(), 1, garde.getHeight(),
-                                             juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < garde.getHeight(); ++y)
-            std::memcpy (cible.getLinePointer (y), source.getLinePointer (y),
-                         static_cast<size_t> (source.pixelStride));
+        const auto garde = juce::Rectangle<int> (r.getRight(), r.getY(), 1, r.getHeight())
+                               .getIntersection (image.getBounds());
+        const auto colonne = garde.isEmpty() ? juce::Image() : image.getClippedImage (garde).createCopy();
+        {
+            juce::RectangleList<int> clip (r);
+            clip.add (garde);
+            juce::Graphics g (image);
+            g.reduceClipRegion (clip);
+            g.addTransform (juce::AffineTransform::scale (echelle).translated (
+                static_cast<float> (-pixels.getX()), static_cast<float> (-pixels.getY())));
+            dessiner (g);
+        }
+        if (colonne.isValid())
+        {
+            const juce::Image::BitmapData source (colonne, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData cible (image, garde.getX(), garde.getY(), 1, garde.getHeight(),
+                                                 juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < garde.getHeight(); ++y)
+                std::memcpy (cible.getLinePointer (y), source.getLinePointer (y),
+                             static_cast<size_t> (source.pixelStride));
+        }
     }
 }
 

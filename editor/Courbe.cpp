@@ -35,9 +35,12 @@ void dessinerNiveaux (juce::Graphics& g, const marelo::Palette& p, juce::Rectang
             g.setColour (p[i == 0 ? 17 : 16]);
             filet (g, t.getX(), std::round (y), t.getWidth(), 1.0f);
         }
+        // Laid out only where the clip shows it: a retouched column rarely does.
+        const juce::Rectangle<float> place (r.getX() + 10.0f, y - 6.0f, 34.0f, 12.0f);
+        if (!g.clipRegionIntersects (place.getSmallestIntegerContainer()))
+            continue;
         g.setColour (p[10]);
-        g.drawText (libelles[i], juce::Rectangle<float> (r.getX() + 10.0f, y - 6.0f, 34.0f, 12.0f),
-                    juce::Justification::centredLeft, true);
+        g.drawText (libelles[i], place, juce::Justification::centredLeft, true);
     }
 }
 

@@ -69,9 +69,16 @@ int MareloEditor::poigneeSous (const std::vector<marelo::PointForme>& points,
 void MareloEditor::envoyerForme (bool final)
 {
     processeur.definirFormePerso (pointsEdites, final);
-    // The curve view follows every move at once; the shape picker's thumbnail waits for the tick.
-    vignetteEnRetard = !final;
-    if (final && formes != nullptr)
+    // The sound follows every move at once. What the window shows of a drag is painted at the next
+    // tick, which the pointer over the window keeps at 30 a second, whatever the rate of the mouse's
+    // events: one paint for the three or four moves between two frames.
+    if (!final)
+    {
+        glisserEnRetard = true;
+        return;
+    }
+    glisserEnRetard = false;
+    if (formes != nullptr)
         formes->repeindrePerso();
     suivreCourbe();
 }

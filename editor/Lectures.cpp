@@ -71,12 +71,12 @@ juce::RectangleList<int> MareloEditor::lireProcesseur()
     }
 
     auto zones = suivreCourbe();
-    if (vignetteEnRetard && formes != nullptr)
+    if (glisserEnRetard && formes != nullptr)
     {
-        vignetteEnRetard = false;
         formes->repeindrePerso();
         zones.add (formes->getBounds());
     }
+    glisserEnRetard = false;
     auto texte = texteStatutPour (lectures, estSidechain());
     if (texte != texteStatut)
     {

@@ -231,8 +231,8 @@ private:
     std::vector<marelo::PointForme> pointsEdites;
     int pointTire = -1, poigneeTiree = -1, pointSurvole = -1, poigneeSurvolee = -1;
     float arrondiDepart = 0.0f, yDepart = 0.0f;
-    bool formeModifiee = false;    ///< the drag under way has sent a change
-    bool vignetteEnRetard = false; ///< the shape picker's "Perso" tile waits for the tick
+    bool formeModifiee = false;   ///< the drag under way has sent a change
+    bool glisserEnRetard = false; ///< the drag has changed the shape since the last tick
 
     std::unique_ptr<Look> look;
     BullesALaDemande bulles{ *this, 500 };

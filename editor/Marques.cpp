@@ -91,9 +91,8 @@ MareloEditor::zonesFixesChangees (const Geometrie& geo, const CleCourbe& avant, 
 
     const int n = static_cast<int> (apres.points.size());
     const float d = apres.profondeur;
-    juce::Rectangle<float> change;
-    const auto ajouter = [&change] (juce::Rectangle<float> r)
-    { change = change.isEmpty() ? r : change.getUnion (r); };
+    juce::RectangleList<int> zones;
+    const auto ajouter = [&zones] (juce::Rectangle<float> r) { zones.add (r.getSmallestIntegerContainer()); };
     const auto marquePoint = [&] (const CleCourbe& c, int i)
     {
         if (i >= 0 && i < n)
@@ -133,25 +132,37 @@ MareloEditor::zonesFixesChangees (const Geometrie& geo, const CleCourbe& avant, 
             --dernier;
         const int gauche = juce::jmax (premier - 1, 0), droite = juce::jmin (dernier + 1, n - 1);
         const int N = segmentsCourbe (geo);
+        const auto echantillons = [&] (const CleCourbe& c)
+        {
+            const auto& pts = c.points;
+            return juce::Range<int> (
+                juce::jmax (0, static_cast<int> (std::floor (pts[(size_t) gauche].x * N)) - 1),
+                juce::jmin (N, static_cast<int> (std::ceil (pts[(size_t) droite].x * N)) + 1));
+        };
+        const auto etendue = echantillons (avant).getUnionWith (echantillons (apres));
+
+        // In slices a few pixels wide, each the box of both curves' samples over it (the pieces are
+        // straight between samples): a steep segment's change is a narrow band, not its whole box.
+        constexpr int tranche = 12;
+        for (int de = etendue.getStart(); de < etendue.getEnd(); de += tranche)
+        {
+            const int a = juce::jmin (de + tranche, etendue.getEnd());
+            float haut = geo.trace.getBottom(), bas = geo.trace.getY();
+            for (const auto* c : { &avant, &apres })
+                for (int i = de; i <= a; ++i)
+                {
+                    const float x = static_cast<float> (i) / static_cast<float> (N);
+                    const float y = versEcran (geo, d, x, niveau (*c, x)).y;
+                    haut = juce::jmin (haut, y);
+                    bas = juce::jmax (bas, y);
+                }
+            const auto x0 = versEcran (geo, d, static_cast<float> (de) / static_cast<float> (N), 0.0f).x;
+            const auto x1 = versEcran (geo, d, static_cast<float> (a) / static_cast<float> (N), 0.0f).x;
+            ajouter (juce::Rectangle<float>::leftTopRightBottom (x0, haut, x1, bas)
+                         .expanded (epaisseurCourbe / 2.0f + 1.0f));
+        }
         for (const auto* c : { &avant, &apres })
         {
-            const auto& pts = c->points;
-            const int de = juce::jmax (0, static_cast<int> (std::floor (pts[(size_t) gauche].x * N)) - 1);
-            const int a = juce::jmin (N, static_cast<int> (std::ceil (pts[(size_t) droite].x * N)) + 1);
-            // The pieces are straight between the samples: their box holds them.
-            float haut = geo.trace.getBottom(), bas = geo.trace.getY();
-            for (int i = de; i <= a; ++i)
-            {
-                const float x = static_cast<float> (i) / static_cast<float> (N);
-                const float y = versEcran (geo, d, x, niveau (*c, x)).y;
-                haut = juce::jmin (haut, y);
-                bas = juce::jmax (bas, y);
-            }
-            const auto gaucheX = versEcran (geo, d, static_cast<float> (de) / static_cast<float> (N), 0.0f).x;
-            const auto droiteX = versEcran (geo, d, static_cast<float> (a) / static_cast<float> (N), 0.0f).x;
-            ajouter (juce::Rectangle<float>::leftTopRightBottom (gaucheX, juce::jmin (haut, bas), droiteX,
-                                                                 juce::jmax (haut, bas))
-                         .expanded (epaisseurCourbe / 2.0f + 1.0f));
             for (int i = premier; i <= dernier; ++i)
                 marquePoint (*c, i);
             for (int i = gauche; i < droite; ++i)
@@ -159,8 +170,6 @@ MareloEditor::zonesFixesChangees (const Geometrie& geo, const CleCourbe& avant, 
         }
     }
 
-    juce::RectangleList<int> zones;
-    if (!change.isEmpty())
-        zones.add (change.getSmallestIntegerContainer().getIntersection (apres.zone.expanded (1)));
+    zones.clipTo (apres.zone.expanded (1));
     return zones;
 }

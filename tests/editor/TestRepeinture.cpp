@@ -286,11 +286,12 @@ struct Glisser : Repeinture
         return toutPeindre();
     }
 
-    /** The display's next frame: what was asked to be repainted since the last one, laid over it,
-        gives the pixels of a full repaint, and only retouches the still layer. Returns the area
-        asked for, in window units. */
+    /** The display's next frame, at the window's tick: what was asked to be repainted since the
+        last one, laid over it, gives the pixels of a full repaint, and only retouches the still
+        layer. Returns the area asked for, in window units. */
     juce::int64 image (const std::string& etape)
     {
+        editeur.lireProcesseur();
         juce::RectangleList<int> physiques;
         juce::int64 aire = 0;
         for (const auto& r : releve->zones)
