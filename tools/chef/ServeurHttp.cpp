@@ -268,8 +268,9 @@ void ServeurHttp::couperTout()
     connexions->couper();
 }
 
-void ServeurHttp::fermerApresReponse() noexcept
+void ServeurHttp::fermerApresReponse (httplib::Response& reponse)
 {
+    reponse.set_header ("Connection", "close");
     fermer = true;
 }
 

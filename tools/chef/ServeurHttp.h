@@ -42,8 +42,10 @@ public:
         clients. Any thread. */
     void couperTout();
 
-    /** The connection of the request being handled closes after its answer. Handlers only. */
-    static void fermerApresReponse() noexcept;
+    /** The connection of the request being handled closes after this answer, which says so
+        ("Connection: close"), so that the client does not send its next request on it. Handlers
+        only. */
+    static void fermerApresReponse (httplib::Response& reponse);
 
 private:
     bool process_and_close_socket (socket_t sock) override;

@@ -291,7 +291,7 @@ void ServeurPage::configurer (ServeurHttp& serveur)
             {
                 repondre (res, erreurApi (statut, texte));
                 // What the client may still send (a refused body) is never read.
-                ServeurHttp::fermerApresReponse();
+                ServeurHttp::fermerApresReponse (res);
                 return Reponse::Handled;
             };
 
@@ -393,7 +393,7 @@ void ServeurPage::configurer (ServeurHttp& serveur)
                                                       : res.status == 414 ? "adresse trop longue"
                                                       : res.status == 400 ? "requete mal formee"
                                                                           : "requete refusee"));
-                ServeurHttp::fermerApresReponse();
+                ServeurHttp::fermerApresReponse (res);
             }
         });
 
@@ -430,7 +430,7 @@ void ServeurPage::configurer (ServeurHttp& serveur)
                       {
                           repondre (res, tropGrand ? erreurApi (413, "corps trop grand (16 Kio au plus)")
                                                    : erreurApi (400, "corps incomplet"));
-                          ServeurHttp::fermerApresReponse();
+                          ServeurHttp::fermerApresReponse (res);
                           return;
                       }
                       repondre (res, reglerSurLeFilDesMessages (corps));

@@ -211,12 +211,12 @@ async function principal() {
         onglets.push(o);
       }
       for (const o of onglets) await carte(o, 'Basse 2').waitFor({ timeout: 15000 });
-      // Each tab sets the threshold in turn; every tab shows each change.
+      // Each tab sets the speed in turn; every tab shows each change.
+      const vitesses = ['1/1', '1/2', '1/4', '1/8', '1/16'];
       for (let i = 0; i < onglets.length; i++) {
-        const seuil = ligne(carte(onglets[i], 'Basse 2'), 'seuil').locator('input[type=range]');
-        await seuil.focus();
-        await onglets[i].keyboard.press(i % 2 ? 'End' : 'Home');
-        await attendreQue(async () => Math.abs((await lire(0, 'seuil')).valeur - (i % 2 ? 1 : 0)) < 1e-4, 'réglage de l’onglet ' + i, 5000);
+        const v = vitesses[i % vitesses.length];
+        await ligne(carte(onglets[i], 'Basse 2'), 'vitesse').locator('select').selectOption({ label: v });
+        await attendreQue(async () => (await lire(0, 'vitesse')).texte === v, 'réglage de l’onglet ' + i, 5000);
       }
       await banc.cmd({ cmd: 'regler', index: 0, parametre: 'seuil', valeur: 0.5 });
       for (const o of onglets) {
