@@ -48,6 +48,15 @@ async function pendant(chef, port, fn) {
   return { resultat, pire: Math.max(0, ...ok.map((d) => d.ms)), echecs: durees.length - ok.length, nombre: durees.length };
 }
 
+/** Waits until a socket takes more data again, or is closed. */
+function prete(s) {
+  return new Promise((suite) => {
+    const fin = () => { s.off('drain', fin); s.off('close', fin); suite(); };
+    s.on('drain', fin);
+    s.on('close', fin);
+  });
+}
+
 function connecter(port) {
   return new Promise((ok) => {
     const s = net.connect(port, '127.0.0.1');
@@ -92,7 +101,7 @@ const attaques = {
           + '\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n');
         const morceau = Buffer.from((1 << 20).toString(16) + '\r\n' + ' '.repeat(1 << 20) + '\r\n');
         while (envoyes < 200e6 && !s.destroyed) {
-          if (!s.write(morceau)) await new Promise((suite) => { s.once('drain', suite); s.once('close', suite); });
+          if (!s.write(morceau)) await prete(s);
           envoyes += 1 << 20;
         }
         s.end();
@@ -140,7 +149,7 @@ const attaques = {
     let n = 0;
     while (Date.now() < fin && !s.destroyed) {
       const paquet = Buffer.concat(Array.from({ length: 100 }, () => trame({ type: 'piste', piste: 'Basse ' + (n++) })));
-      if (!s.write(paquet)) await new Promise((suite) => { s.once('drain', suite); s.once('close', suite); setTimeout(suite, 100); });
+      if (!s.write(paquet)) await prete(s);
     }
     s.destroy();
     return Math.round(n / 5) + ' messages par seconde offerts pendant 5 s';

@@ -1,6 +1,6 @@
 // Measures the leader's page with 16 instances and 3 pages open: the time from a change made in a
 // host to its display on each page (median, 99th percentile), and the leader's processor time over
-// 60 s while every instance changes a parameter four times a second, with the first page's frame
+// 60 s while every instance changes a parameter four times a second, with the front page's frame
 // times meanwhile and the leader's peak memory. Same environment as test-page.js;
 // MARELO_DUREE_CPU_S changes the CPU window, MARELO_PAGES the number of pages (0: the leader's cost
 // without them), MARELO_MEMBRES the number of instances, MARELO_AGITATION_MS how often each changes
@@ -84,8 +84,10 @@ async function principal() {
 
     await banc.cmd({ cmd: 'agiter', ms: agitation });
     await attendre(2000);
+    // The last page opened is the one in front: the browser slows the others' frames down.
+    const devant = pages[pages.length - 1];
     if (pages.length) {
-      await pages[0].evaluate(() => {
+      await devant.evaluate(() => {
         window.images = [];
         let avant = performance.now();
         const suivre = (t) => { window.images.push(t - avant); avant = t; requestAnimationFrame(suivre); };
@@ -100,8 +102,8 @@ async function principal() {
     console.log('processeur du chef sur ' + secondes.toFixed(1) + ' s (' + nombreMembres + ' instances changeant toutes les ' + agitation + ' ms, ' + nombrePages + ' pages) : '
       + cpu.toFixed(2) + ' s, soit ' + (100 * cpu / secondes).toFixed(2) + ' % d’un cœur ; mémoire du chef au plus ' + memoireMax(chef.pid).toFixed(1) + ' Mo');
     if (pages.length) {
-      const images = (await pages[0].evaluate(() => window.images)).slice(1).sort((a, b) => a - b);
-      console.log('images de la première page (' + images.length + ') : médiane ' + quantile(images, 0.5).toFixed(1) + ' ms, 99e centile '
+      const images = (await devant.evaluate(() => window.images)).slice(1).sort((a, b) => a - b);
+      console.log('images de la page au premier plan (' + images.length + ') : médiane ' + quantile(images, 0.5).toFixed(1) + ' ms, 99e centile '
         + quantile(images, 0.99).toFixed(1) + ' ms, max ' + images[images.length - 1].toFixed(1) + ' ms');
     }
     await banc.cmd({ cmd: 'agiter', ms: 0 });
