@@ -6,6 +6,63 @@
 
 namespace solvane::reseau
 {
+juce::String texteBorne (const juce::String& texte, int maximum)
+{
+    auto p = texte.getCharPointer();
+    for (int i = 0; i < maximum; ++i, ++p)
+        if (p.isEmpty())
+            return texte;
+    if (p.isEmpty())
+        return texte;
+    return juce::String (texte.getCharPointer(), static_cast<size_t> (maximum - 1)) +
+           juce::String::charToString (0x2026);
+}
+
+juce::var listeBornee (const juce::var& liste)
+{
+    const auto* entrees = liste.getArray();
+    if (entrees == nullptr)
+        return {};
+
+    juce::Array<juce::var> bornee;
+    for (const auto& e : *entrees)
+    {
+        if (bornee.size() >= limites::parametres)
+            break;
+        if (!e.isObject())
+        {
+            // Not an entry the leader reads: kept in its place, small.
+            bornee.add (e.isString()  ? juce::var (texteBorne (e.toString(), limites::texteParametre))
+                        : e.isArray() ? juce::var()
+                                      : e);
+            continue;
+        }
+        auto* o = new juce::DynamicObject();
+        for (const auto* cle : { cles::id, cles::nom, cles::texte })
+            if (e.hasProperty (cle))
+                o->setProperty (cle, texteBorne (lireTexte (e, cle), limites::texteParametre));
+        for (const auto* cle : { cles::valeur, cles::brut, cles::pas })
+            if (e.hasProperty (cle))
+            {
+                const auto v = e.getProperty (cle, {});
+                o->setProperty (cle, v.isString()
+                                         ? juce::var (texteBorne (v.toString(), limites::texteParametre))
+                                     : v.isArray() || v.isObject() ? juce::var()
+                                                                   : v);
+            }
+        bornee.add (juce::var (o));
+    }
+    return bornee;
+}
+
+namespace
+{
+    juce::String texteCoupe (const juce::var& message, const char* cle)
+    {
+        return texteBorne (lireTexte (message, cle), limites::texteMembre);
+    }
+} // namespace
+
 Chef::Client::Client (Chef& c)
     : chef (c)
 {
@@ -77,21 +134,21 @@ void Chef::traiterMessage (Client& client, const juce::var& message)
 
     if (type == types::bonjour)
     {
-        info.identite = lireTexte (message, cles::id);
-        info.produit = lireTexte (message, cles::plugin);
-        info.role = lireTexte (message, cles::role);
-        info.version = lireTexte (message, cles::version);
-        info.piste = lireTexte (message, cles::piste);
-        info.logiciel = lireTexte (message, cles::logiciel);
-        info.parametres = message.getProperty (cles::parametres, {});
+        info.identite = texteCoupe (message, cles::id);
+        info.produit = texteCoupe (message, cles::plugin);
+        info.role = texteCoupe (message, cles::role);
+        info.version = texteCoupe (message, cles::version);
+        info.piste = texteCoupe (message, cles::piste);
+        info.logiciel = texteCoupe (message, cles::logiciel);
+        info.parametres = listeBornee (message.getProperty (cles::parametres, {}));
     }
     else if (type == types::parametres)
     {
-        info.parametres = message.getProperty (cles::parametres, {});
+        info.parametres = listeBornee (message.getProperty (cles::parametres, {}));
     }
     else if (type == types::piste)
     {
-        info.piste = lireTexte (message, cles::piste);
+        info.piste = texteCoupe (message, cles::piste);
     }
     else
     {

@@ -9,13 +9,35 @@
 
 namespace solvane::reseau
 {
+/** What the leader keeps of a member's texts, at most, in characters: longer ones are cut and end with
+    "…", where they enter the leader, so that no member's text costs it more than a small one. */
+namespace limites
+{
+    /** The identity, product, role, version, track name and host. */
+    inline constexpr int texteMembre = 256;
+    /** Each text of a parameter list entry (id, name, value text). */
+    inline constexpr int texteParametre = 64;
+    /** Entries of a parameter list. */
+    inline constexpr int parametres = 64;
+} // namespace limites
+
+/** A text of at most maximum characters: a longer one keeps its first maximum - 1 and ends with "…".
+    Reads no further than the limit. */
+juce::String texteBorne (const juce::String& texte, int maximum);
+
+/** A parameter list as the leader keeps it: its first limites::parametres entries, objects with only
+    the list's keys, texts bounded by limites::texteParametre, numbers as they came, arrays within
+    it made void; void for anything that is not an array. */
+juce::var listeBornee (const juce::var& liste);
+
 /** What the leader knows of one connected member. */
 struct InfoMembre
 {
     /** Order of the member's first message; 0 until then. */
     int rang = 0;
     juce::String identite, produit, role, version, piste, logiciel;
-    /** The parameter list last announced. */
+    /** The parameter list last announced: an array of at most limites::parametres objects holding
+        only the list's keys, or void when what came was not an array. */
     juce::var parametres;
     /** The whole of the last message of any other type. */
     juce::var dernierAutre;

@@ -217,11 +217,37 @@ void Liaison::lire()
     LecteurTrames trames;
     std::vector<char> morceau (static_cast<size_t> (tailleMorceau));
 
-    const auto livrer = [this] (juce::MemoryBlock&& charge)
-    { appeler ([c = std::move (charge)] (Liaison& l) { l.messageReceived (c); }); };
+    // Payloads handed to the message thread and not yet taken: a peer that sends faster than the
+    // message thread takes its messages is read no faster, so that its frames wait in the system's
+    // buffers (and the peer's sends block) rather than in memory here.
+    struct EnAttente
+    {
+        std::atomic<int> messages{ 0 };
+        std::atomic<size_t> octets{ 0 };
+    };
+    const auto enAttente = std::make_shared<EnAttente>();
+    const auto livrer = [g = garde, enAttente] (juce::MemoryBlock&& charge)
+    {
+        const auto taille = charge.getSize();
+        ++enAttente->messages;
+        enAttente->octets += taille;
+        juce::MessageManager::callAsync (
+            [g, enAttente, taille, c = std::move (charge)]
+            {
+                g->siSur ([&c] (Liaison& l) { l.messageReceived (c); });
+                --enAttente->messages;
+                enAttente->octets -= taille;
+            });
+    };
 
     while (!lecteur->threadShouldExit())
     {
+        if (enAttente->messages >= maxEnAttente || enAttente->octets >= maxOctetsEnAttente)
+        {
+            juce::Thread::sleep (1);
+            continue;
+        }
+
         const int pret = socket->waitUntilReady (true, 100);
         if (pret == 0)
             continue;

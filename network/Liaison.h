@@ -17,7 +17,9 @@ namespace solvane::reseau
     - after such a header the connection still watches for the peer closing, so its loss is reported;
     - a send that fails (or cannot complete within delaiEnvoiMs) ends the connection and reports it lost;
     - no send raises SIGPIPE;
-    - a payload cut short by the peer closing is not delivered.
+    - a payload cut short by the peer closing is not delivered;
+    - a peer faster than the message thread is read no faster (at most maxEnAttente payloads, or
+      maxOctetsEnAttente bytes, wait for it).
 
     One object carries one socket: after the connection ends, make a new object to connect again.
     Derived classes must call deconnecter() in their destructor, so that no callback reaches them
@@ -26,6 +28,11 @@ namespace solvane::reseau
 class Liaison
 {
 public:
+    /** Payloads read and not yet delivered on the message thread, at most, in number and in bytes:
+        reading waits beyond either. */
+    static constexpr int maxEnAttente = 64;
+    static constexpr size_t maxOctetsEnAttente = 2u << 20;
+
     /** A send blocked this long (a peer that no longer reads) counts as a failed send. */
     static constexpr int delaiEnvoiMs = 500;
 

@@ -134,22 +134,19 @@ void Membre::run()
             if (logicielChange.exchange (false))
                 envoyerBonjour();
 
-            if (fournirParametres)
+            changement = false;
+            comparerEtEnvoyer();
+
+            // Woken by a change, or the comparison's turn; a change that comes right after a list
+            // went waits for the rest of the minimum interval, the changes of that time with it.
+            wait (intervalleComparaisonMs);
+            for (;;)
             {
-                const auto liste = fournirParametres();
-                const auto texte = ecrireJson (liste);
-
-                if (texte != dernierParametres)
-                {
-                    dernierParametres = texte;
-
-                    const std::lock_guard<std::mutex> garde (verrou);
-                    if (connexion != nullptr && connecte)
-                        envoyerSur (*connexion, messageParametres (liste));
-                }
+                const auto depuis = static_cast<int> (juce::Time::getMillisecondCounter() - dernierEnvoi);
+                if (depuis >= intervalleMinMs || depuis < 0 || threadShouldExit())
+                    break;
+                wait (intervalleMinMs - depuis);
             }
-
-            wait (250);
             continue;
         }
 
@@ -165,6 +162,33 @@ void Membre::run()
         }
 
         wait (connecte ? 250 : 2000);
+    }
+}
+
+void Membre::signalerChangement()
+{
+    // One wake for a run of changes: the thread lowers the flag before it reads the values. While
+    // looking for a leader nothing is sent, and the passes keep their pace.
+    if (connecte && !changement.exchange (true))
+        notify();
+}
+
+void Membre::comparerEtEnvoyer()
+{
+    if (!fournirParametres)
+        return;
+
+    const auto liste = fournirParametres();
+    const auto texte = ecrireJson (liste);
+    if (texte == dernierParametres)
+        return;
+    dernierParametres = texte;
+
+    const std::lock_guard<std::mutex> garde (verrou);
+    if (connexion != nullptr && connecte)
+    {
+        envoyerSur (*connexion, messageParametres (liste));
+        dernierEnvoi = juce::Time::getMillisecondCounter();
     }
 }
 

@@ -9,7 +9,9 @@ namespace solvane::reseau
 {
 /**
     The member end of the instance network: a thread that finds the leader on the local ports,
-    announces the instance ("bonjour"), sends the parameter list whenever it changes ("parametres")
+    announces the instance ("bonjour"), sends the parameter list whenever it changes ("parametres":
+    at once when told of a change, at most one list every intervalleMinMs, and after a comparison
+    every intervalleComparaisonMs for changes it was not told of; an idle instance sends nothing)
     and the track name ("piste"), and applies the leader's "regler" through the installed hooks.
 
     Hooks are installed before the thread starts and not changed afterwards.
@@ -64,6 +66,18 @@ public:
     /** A connection to a leader is up. */
     bool estConnecte() const noexcept { return connecte; }
 
+    /** At least this long between two parameter lists sent, in milliseconds. */
+    static constexpr int intervalleMinMs = 20;
+
+    /** The parameter list is compared this often, in milliseconds, without a signalled change. */
+    static constexpr int intervalleComparaisonMs = 250;
+
+    /** A parameter changed: the member thread compares and sends the list now, or once
+        intervalleMinMs have passed since the last list it sent. Never sends on the calling thread:
+        only raises a flag and wakes the member thread. Any thread but the audio thread (the wake
+        takes the member thread's event lock for a moment); nothing while no leader is connected. */
+    void signalerChangement();
+
     /** Sends one message as a frame if connected; otherwise drops it. */
     void envoyer (const juce::var& message);
 
@@ -74,6 +88,7 @@ private:
     void run() override;
     bool chercherChef();
     void envoyerBonjour();
+    void comparerEtEnvoyer();
 
     juce::String logiciel;
     const juce::String produit, role, version;
@@ -85,6 +100,9 @@ private:
     juce::String dernierParametres;
     std::atomic<bool> connecte{ false };
     std::atomic<bool> logicielChange{ false };
+    std::atomic<bool> changement{ false };
+    /** When the member thread last sent a list (its millisecond counter); member thread only. */
+    juce::uint32 dernierEnvoi = 0;
 
     JUCE_DECLARE_NON_COPYABLE (Membre)
 };

@@ -57,11 +57,18 @@ void MareloProcessor::brancherMembre()
     membre.reglerBrut = [this] (const juce::String& id, float brut)
     { solvane::reseau::reglerEnUnites (arbre.getParameter (id), brut); };
 
+    for (auto* p : getParameters())
+        p->addListener (&ecouteParametres);
+
     if (!membre.isThreadRunning())
         membre.startThread (juce::Thread::Priority::low);
 }
 
-MareloProcessor::~MareloProcessor() = default;
+MareloProcessor::~MareloProcessor()
+{
+    for (auto* p : getParameters())
+        p->removeListener (&ecouteParametres);
+}
 
 bool MareloProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -104,6 +104,20 @@ private:
         parameter hooks before the parameters go. */
     solvane::reseau::Membre membre{ "Marelo", "plugin", JucePlugin_VersionString };
 
+    /** Tells the member of every parameter change, so that the leader hears of it at once. The
+        parameters' listeners run on the message thread (the formats' wrappers hand the host's
+        automation over to it), never on the audio thread. */
+    struct EcouteParametres final : juce::AudioProcessorParameter::Listener
+    {
+        explicit EcouteParametres (solvane::reseau::Membre& m)
+            : membre (m)
+        {
+        }
+        void parameterValueChanged (int, float) override { membre.signalerChangement(); }
+        void parameterGestureChanged (int, bool) override {}
+        solvane::reseau::Membre& membre;
+    } ecouteParametres{ membre };
+
     /** The parameters' raw values, found by id once the tree exists. */
     const marelo::ValeursBrutes valeurs{ arbre };
 

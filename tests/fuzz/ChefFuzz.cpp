@@ -42,22 +42,24 @@ struct Champs
 Champs attendu (Champs c, const juce::var& message)
 {
     const auto type = lireTexte (message, "type");
-    const auto parametres = ecrireJson (message.getProperty ("parametres", {}));
+    const auto parametres = ecrireJson (listeBornee (message.getProperty ("parametres", {})));
+    const auto texte = [&] (const char* cle)
+    { return texteBorne (lireTexte (message, cle), limites::texteMembre); };
 
     if (type == "bonjour")
     {
-        c.identite = lireTexte (message, "id");
-        c.produit = lireTexte (message, "plugin");
-        c.role = lireTexte (message, "role");
-        c.version = lireTexte (message, "version");
-        c.piste = lireTexte (message, "piste");
-        c.logiciel = lireTexte (message, "logiciel");
+        c.identite = texte ("id");
+        c.produit = texte ("plugin");
+        c.role = texte ("role");
+        c.version = texte ("version");
+        c.piste = texte ("piste");
+        c.logiciel = texte ("logiciel");
         c.parametres = parametres;
     }
     else if (type == "parametres")
         c.parametres = parametres;
     else if (type == "piste")
-        c.piste = lireTexte (message, "piste");
+        c.piste = texte ("piste");
     else
         c.autre = ecrireJson (message);
     return c;

@@ -105,14 +105,20 @@ TEST_F (MembreEtChef, BonjourPuisParametresQuandIlsChangent)
 
     // Every instance has its own identity.
     EXPECT_NE (MareloProcessor().getMembre().getIdentite(), i.identite);
+    // That instance may have reached the leader before it went: its visit ends before changes count.
+    essais::pomper (300);
+    ASSERT_TRUE (essais::attendreQue (
+        [this] { return chef->getMembres().size() == 1 && chef->getNombreConnexions() == 1; }));
 
     essais::regler (*processeur, "quantite", 10.0f);
     ASSERT_TRUE (essais::attendreQue ([this] { return brutAnnonce (0) == 10.0; }));
 
-    // A tick has just passed: a change undone at once is never seen by the next one.
+    // A change the member is not told of (no listener hears it) waits for the comparison: undone
+    // before it, it is never seen.
     const int avant = changements;
-    essais::regler (*processeur, "quantite", 20.0f);
-    essais::regler (*processeur, "quantite", 10.0f);
+    auto* quantite = processeur->getArbre().getParameter ("quantite");
+    quantite->setValue (quantite->convertTo0to1 (20.0f));
+    quantite->setValue (quantite->convertTo0to1 (10.0f));
     essais::pomper (600);
     EXPECT_EQ (changements, avant);
 
@@ -120,6 +126,39 @@ TEST_F (MembreEtChef, BonjourPuisParametresQuandIlsChangent)
     ASSERT_TRUE (essais::attendreQue ([this] { return brutAnnonce (0) == 30.0; }));
     essais::pomper (300);
     EXPECT_EQ (changements, avant + 1);
+}
+
+TEST_F (MembreEtChef, UnChangementPartAussitotMaisPasPlusDUneListeParVingtMillisecondes)
+{
+    demarrerChef();
+    creerProcesseur();
+    ASSERT_TRUE (attendreBonjour());
+
+    // Idle: nothing.
+    essais::pomper (600);
+    const int auRepos = changements;
+    essais::pomper (600);
+    EXPECT_EQ (changements, auRepos);
+
+    // A change every 5 ms for half a second: lists go during the run, not only at each 250 ms
+    // comparison, and never more than one per 20 ms.
+    const auto debut = juce::Time::getMillisecondCounter();
+    for (int i = 0; i < 100; ++i)
+    {
+        essais::regler (*processeur, "quantite", static_cast<float> (i % 50));
+        essais::pomper (5);
+    }
+    const auto fin = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (essais::attendreQue ([this] { return brutAnnonce (0) == 49.0; }));
+    const int listes = changements - auRepos;
+    EXPECT_GE (listes, 5) << "the comparison alone sends " << (fin - debut) / 250 + 1;
+    EXPECT_LE (listes, static_cast<int> ((fin - debut) / Membre::intervalleMinMs) + 2);
+
+    // The instance rests again: nothing more.
+    essais::pomper (300);
+    const int apres = changements;
+    essais::pomper (600);
+    EXPECT_EQ (changements, apres);
 }
 
 TEST_F (MembreEtChef, ReglerArriveCommeUnGesteComplet)

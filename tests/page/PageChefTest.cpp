@@ -164,9 +164,10 @@ TEST_F (PageChefTest, ChaqueRegleDeSureteAuBonEndroit)
         int statut;
     };
     const Cas cas[] = {
-        { "page with its token", requete ("GET", "/?jeton=" + jetonEssai, port, ""), 200 },
+        { "page with the token", requete ("GET", "/", port, jetonEssai), 200 },
         { "script without token", requete ("GET", "/page.js", port, ""), 200 },
         { "style sheet without token", requete ("GET", "/page.css", port, ""), 200 },
+        { "icon without token", requete ("GET", "/favicon.ico", port, ""), 200 },
         { "member list", requete ("GET", "/api/membres", port, jetonEssai), 200 },
         { "localhost by name",
           requete ("GET", "/api/membres", port, jetonEssai, {}, "Host: LOCALHOST:" + p + "\r\n"), 200 },
@@ -177,8 +178,7 @@ TEST_F (PageChefTest, ChaqueRegleDeSureteAuBonEndroit)
         // DNS rebinding: another name that points here, or this name on another port.
         { "foreign host",
           requete ("GET", "/api/membres", port, jetonEssai, {}, "Host: evil.example:" + p + "\r\n"), 403 },
-        { "foreign host, page",
-          requete ("GET", "/?jeton=" + jetonEssai, port, "", {}, "Host: evil.example\r\n"), 403 },
+        { "foreign host, page", requete ("GET", "/", port, jetonEssai, {}, "Host: evil.example\r\n"), 403 },
         { "host without port", requete ("GET", "/api/membres", port, jetonEssai, {}, "Host: 127.0.0.1\r\n"),
           403 },
         { "host on another port",
@@ -191,7 +191,9 @@ TEST_F (PageChefTest, ChaqueRegleDeSureteAuBonEndroit)
 
         // Token.
         { "page without token", requete ("GET", "/", port, ""), 401 },
-        { "page, wrong token", requete ("GET", "/?jeton=00112233445566778899aabbccddeefe", port, ""), 401 },
+        { "page, token in the address", requete ("GET", "/?jeton=" + jetonEssai, port, ""), 401 },
+        { "page, wrong token", requete ("GET", "/", port, "00112233445566778899aabbccddeefe"), 401 },
+        { "page, unknown ticket", requete ("GET", "/?ticket=" + jetonEssai, port, ""), 401 },
         { "list without token", requete ("GET", "/api/membres", port, ""), 401 },
         { "list, token in the address", requete ("GET", "/api/membres?jeton=" + jetonEssai, port, ""), 401 },
         { "list, wrong token", requete ("GET", "/api/membres", port, "00112233445566778899aabbccddee"), 401 },
@@ -232,6 +234,10 @@ TEST_F (PageChefTest, ChaqueRegleDeSureteAuBonEndroit)
           "POST /api/regler HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\nAuthorization: Bearer " + jetonEssai +
               "\r\nContent-Type: application/json\r\nContent-Length: 100000000\r\n\r\n{",
           413 },
+        { "chunked body on a GET",
+          requete ("GET", "/api/membres", port, jetonEssai, {}, "Transfer-Encoding: chunked\r\n"), 400 },
+        { "unreadable body length",
+          requete ("GET", "/api/membres", port, jetonEssai, {}, "Content-Length: 12abc\r\n"), 400 },
         { "malformed request line", "BONJOUR\r\n\r\n", 400 },
         { "address over 8 KiB",
           requete ("GET", "/api/membres?x=" + std::string (9000, 'a'), port, jetonEssai), 414 },
@@ -391,14 +397,35 @@ TEST_F (PageChefTest, HuitFluxAuPlusEtUnLecteurArreteNeRetientRien)
     }
     EXPECT_EQ (envoyerBrut (port, requete ("GET", "/api/evenements", port, jetonEssai)).statut, 429);
 
-    // Long texts, changed until the stalled stream's writes find no room and time out.
-    const auto longue = juce::String::repeatedString ("x", 8000);
+    // Eight members whose lists change all the time, each as large as the leader keeps one (64
+    // parameters, 64-character texts), until the stalled stream's writes find no room and time out.
+    std::vector<Brut> autres;
+    for (int i = 0; i < 7; ++i)
+        autres.push_back (membre ("Autre " + juce::String (i)));
+    const auto grandeListe = [] (int n)
+    {
+        juce::Array<juce::var> liste;
+        for (int i = 0; i < 64; ++i)
+        {
+            auto* o = new juce::DynamicObject();
+            o->setProperty ("id", juce::String::repeatedString ("i", 60) + juce::String (i));
+            o->setProperty ("nom", juce::String::repeatedString ("n", 60) + juce::String (i));
+            o->setProperty ("valeur", 0.5);
+            o->setProperty ("brut", n);
+            o->setProperty ("texte", juce::String::repeatedString ("t", 58) + juce::String (n));
+            o->setProperty ("pas", 101);
+            liste.add (juce::var (o));
+        }
+        return juce::var (liste);
+    };
     int envois = 0;
     const auto fin = juce::Time::getMillisecondCounter() + 40000;
     while (page->nombreFlux() == 8 && juce::Time::getMillisecondCounter() < fin)
     {
-        for (int i = 0; i < 50; ++i)
-            b.ecrire (trame (solvane::reseau::messagePiste (longue + juce::String (envois++))));
+        const auto message = trame (solvane::reseau::messageParametres (grandeListe (envois++)));
+        b.ecrire (message);
+        for (auto& a : autres)
+            a.ecrire (message);
         pomper (20);
         for (auto& f : flux)
             f->vider();
@@ -407,8 +434,14 @@ TEST_F (PageChefTest, HuitFluxAuPlusEtUnLecteurArreteNeRetientRien)
     b.ecrire (trame (solvane::reseau::messagePiste ("fin")));
 
     // Meanwhile the leader, the API and the streams that read carried on.
-    EXPECT_TRUE (
-        attendreQue ([&] { return programme.getChef().getMembres().begin()->second.piste == "fin"; }));
+    EXPECT_TRUE (attendreQue (
+        [&]
+        {
+            for (const auto& [client, info] : programme.getChef().getMembres())
+                if (info.piste == "fin")
+                    return true;
+            return false;
+        }));
     EXPECT_EQ (api ("GET", "/api/membres").statut, 200);
     for (auto& f : flux)
         EXPECT_TRUE (f->contient ("\"piste\": \"fin\""));
@@ -477,6 +510,10 @@ TEST_F (PageChefTest, LaLigneDeCommandeDeLaPage)
         { { "--web", "70000" }, 2, "usage" },
         { { "--ouvrir" }, 2, "usage" },
         { { "--web", "0", "--json", "10" }, 2, "usage" },
+        { { "--jeton-fichier", "/tmp/x" }, 2, "usage" },
+        { { "--web", "0", "--jeton-fichier" }, 2, "usage" },
+        { { "--web", "0", "--jeton-fichier", "/dossier/qui/n/existe/pas" }, 1, "jeton" },
+        { { "--aide" }, 0, "--jeton-fichier FICHIER" },
     };
     for (const auto& c : cas)
     {
@@ -496,20 +533,23 @@ TEST (PageChefProgramme, UnePageFermeeEnPleinFluxNArretePasLeChef)
     std::signal (SIGPIPE, SIG_DFL); // as a fresh program has it
     const int base = portsDuTest();
 
+    const auto fichier = juce::File::createTempFile ("jeton");
     juce::ChildProcess chef;
-    ASSERT_TRUE (
-        chef.start (juce::StringArray{ MARELO_CHEF_CLI, "--web", "0" }, juce::ChildProcess::wantStdOut));
+    ASSERT_TRUE (chef.start (
+        juce::StringArray{ MARELO_CHEF_CLI, "--web", "0", "--jeton-fichier", fichier.getFullPathName() },
+        juce::ChildProcess::wantStdOut));
     // Its first line, byte by byte (a larger read waits for more than it prints).
     std::string sortie;
     char c = 0;
-    while (sortie.find ("jeton=") == std::string::npos || c != '\n')
+    while (sortie.find ("ticket=") == std::string::npos || c != '\n')
     {
         ASSERT_EQ (chef.readProcessOutput (&c, 1), 1) << sortie;
         sortie += c;
     }
     const auto adresse = juce::String (sortie).fromFirstOccurrenceOf ("http://", true, false).trim();
     const int port = adresse.fromFirstOccurrenceOf ("127.0.0.1:", false, false).getIntValue();
-    const auto jeton = adresse.fromFirstOccurrenceOf ("jeton=", false, false).trim().toStdString();
+    const auto jeton = fichier.loadFileAsString().trim().toStdString();
+    fichier.deleteFile();
 
     // Streams closed by their reader (reset, unread data), then an event for each of them.
     for (int i = 0; i < 3; ++i)

@@ -4,11 +4,11 @@
 
 namespace marelo::chef
 {
-void Diffusion::publier (std::string nouvelle, const std::vector<std::string>& evenements)
+void Diffusion::publier (Membres nouveaux, const std::vector<std::string>& evenements)
 {
     {
         const std::lock_guard<std::mutex> garde (verrou);
-        tableCourante = std::move (nouvelle);
+        membres = std::move (nouveaux);
         for (auto& f : flux)
         {
             if (f->enRetard)
@@ -28,7 +28,26 @@ void Diffusion::publier (std::string nouvelle, const std::vector<std::string>& e
 std::string Diffusion::table() const
 {
     const std::lock_guard<std::mutex> garde (verrou);
-    return tableCourante;
+    return tableSousVerrou();
+}
+
+std::string Diffusion::tableSousVerrou() const
+{
+    std::size_t taille = 16;
+    for (const auto& [rang, json] : membres)
+        taille += json->size() + 2;
+
+    std::string texte;
+    texte.reserve (taille);
+    texte += "{\"membres\": [";
+    for (const auto& [rang, json] : membres)
+    {
+        if (texte.size() > 13)
+            texte += ", ";
+        texte += *json;
+    }
+    texte += "]}";
+    return texte;
 }
 
 std::shared_ptr<Diffusion::Flux> Diffusion::ouvrir()
@@ -56,7 +75,7 @@ std::string Diffusion::attendre (Flux& f, std::chrono::milliseconds delai)
     if (f.enRetard)
     {
         f.enRetard = false;
-        return evenement ("etat", tableCourante);
+        return evenement ("etat", tableSousVerrou());
     }
 
     std::string texte;

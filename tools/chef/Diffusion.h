@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,10 +28,13 @@ public:
 
     struct Flux;
 
-    /** Replaces the table and queues events (each already in event-stream form) for every stream. */
-    void publier (std::string table, const std::vector<std::string>& evenements);
+    /** Every member's JSON, by rank. Shared, never changed: publishing copies pointers only. */
+    using Membres = std::map<int, std::shared_ptr<const std::string>>;
 
-    /** The table last published, as JSON. */
+    /** Replaces the table and queues events (each already in event-stream form) for every stream. */
+    void publier (Membres membres, const std::vector<std::string>& evenements);
+
+    /** The table last published, as JSON ({"membres": [...]} in rank order), made when asked for. */
     std::string table() const;
 
     /** Opens a stream, whose first text is the whole table; null when maxFlux are open or after
@@ -55,9 +59,11 @@ public:
     static std::string evenement (const std::string& type, const std::string& donnees);
 
 private:
+    std::string tableSousVerrou() const;
+
     mutable std::mutex verrou;
     std::condition_variable reveil;
-    std::string tableCourante = "{\"membres\": []}";
+    Membres membres;
     std::vector<std::shared_ptr<Flux>> flux;
     bool arretee = false;
 };

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace marelo::chef
@@ -43,5 +45,21 @@ bool memeJeton (const std::string& presente, const std::string& attendu) noexcep
         difference |= static_cast<unsigned> (a ^ b);
     }
     return attendu.size() > 0 && difference == 0;
+}
+
+bool ecrireJeton (const std::string& chemin, const std::string& jeton)
+{
+    // Not truncated on opening: a file that turns out not to be ours is left as it was.
+    const int f = open (chemin.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (f < 0)
+        return false;
+    struct stat etat
+    {
+    };
+    const auto texte = jeton + "\n";
+    const bool ecrit = fstat (f, &etat) == 0 && S_ISREG (etat.st_mode) && etat.st_uid == geteuid() &&
+                       fchmod (f, 0600) == 0 && ftruncate (f, 0) == 0 &&
+                       write (f, texte.data(), texte.size()) == static_cast<ssize_t> (texte.size());
+    return close (f) == 0 && ecrit;
 }
 } // namespace marelo::chef

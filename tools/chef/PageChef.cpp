@@ -9,12 +9,14 @@ PageChef::PageChef (ProgrammeChef& p, std::string jeton)
           std::move (jeton))
 {
     programme.apresChangement = [this] { suivi.actualiser (programme.getChef().getMembres()); };
+    programme.nouvelleAdresse = [this] { return serveur.nouvelleAdresse(); };
     suivi.actualiser (programme.getChef().getMembres());
 }
 
 PageChef::~PageChef()
 {
     programme.apresChangement = nullptr;
+    programme.nouvelleAdresse = nullptr;
     serveur.arreter();
 }
 } // namespace marelo::chef

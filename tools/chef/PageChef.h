@@ -20,6 +20,9 @@ public:
 
     ServeurPage& getServeur() noexcept { return serveur; }
 
+    /** A new address of the page, with a new one-time ticket. */
+    std::string nouvelleAdresse() { return serveur.nouvelleAdresse(); }
+
     /** Event streams open now. */
     int nombreFlux() const { return diffusion.nombreFlux(); }
 

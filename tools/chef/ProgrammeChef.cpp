@@ -13,6 +13,8 @@ const char* const texteAide =
     "  liste                          la table des membres\n"
     "  regler CIBLE PARAMETRE VALEUR  valeur dans les unites du parametre (indice d'un choix, 0 ou 1)\n"
     "  normal CIBLE PARAMETRE VALEUR  valeur normalisee, de 0 a 1\n"
+    "  adresse                        une nouvelle adresse de la page (avec --web), bonne une fois,\n"
+    "                                 dans la minute\n"
     "  aide                           ce texte\n"
     "  quitter                        (ou fin de l'entree, ou Ctrl+C)\n"
     "CIBLE : tous, un rang (3 ou #3), le debut d'une identite (4 chiffres hexadecimaux ou plus),\n"
@@ -22,13 +24,35 @@ ProgrammeChef::ProgrammeChef (std::ostream& s, std::ostream& e)
     : sortie (s)
     , erreurs (e)
 {
-    chef.quandChange = [this]
-    {
-        if (afficherChangements)
-            afficherTable();
-        if (apresChangement)
-            apresChangement();
-    };
+    chef.quandChange = [this] { triggerAsyncUpdate(); };
+}
+
+ProgrammeChef::~ProgrammeChef()
+{
+    chef.quandChange = nullptr;
+    cancelPendingUpdate();
+    stopTimer();
+}
+
+void ProgrammeChef::handleAsyncUpdate()
+{
+    if (apresChangement)
+        apresChangement();
+
+    if (!afficherChangements || isTimerRunning())
+        return;
+    const auto depuis = juce::Time::getMillisecondCounter() - dernierAffichage;
+    if (depuis >= static_cast<juce::uint32> (intervalleTable))
+        timerCallback();
+    else
+        startTimer (intervalleTable - static_cast<int> (depuis));
+}
+
+void ProgrammeChef::timerCallback()
+{
+    stopTimer();
+    dernierAffichage = juce::Time::getMillisecondCounter();
+    afficherTable();
 }
 
 bool ProgrammeChef::ecouter()
@@ -81,6 +105,13 @@ bool ProgrammeChef::executer (const juce::String& ligne)
 
     if (commande == "liste" || commande == "l")
         afficherTable();
+    else if (commande == "adresse")
+    {
+        if (nouvelleAdresse)
+            sortie << "Page des membres : " << nouvelleAdresse() << "\n" << std::flush;
+        else
+            erreurs << "pas de page : lancez marelo-chef --web\n";
+    }
     else if (commande == "aide" || commande == "?")
         sortie << texteAide << std::flush;
     else if (commande == "regler" || commande == "normal")

@@ -86,36 +86,30 @@ void SuiviMembres::actualiser (const std::map<solvane::reseau::Chef::Client*, In
             ++it;
     }
 
-    std::map<int, const std::string*> parRang;
+    Diffusion::Membres parRang;
     for (const auto& [client, info] : membres)
     {
         auto& vu = vus[client];
         const auto* liste = info.parametres.getArray();
-        if (vu.json.empty() || vu.rang != info.rang || vu.liste != liste || vu.identite != info.identite ||
+        if (vu.json == nullptr || vu.rang != info.rang || vu.liste != liste || vu.identite != info.identite ||
             vu.produit != info.produit || vu.version != info.version || vu.piste != info.piste ||
             vu.logiciel != info.logiciel)
         {
-            vu = { info.rang,     liste,
-                   info.identite, info.produit,
-                   info.version,  info.piste,
-                   info.logiciel, solvane::reseau::ecrireJson (jsonMembrePage (info)).toStdString() };
-            evenements.push_back (Diffusion::evenement ("membre", vu.json));
+            vu = { info.rang,
+                   liste,
+                   info.identite,
+                   info.produit,
+                   info.version,
+                   info.piste,
+                   info.logiciel,
+                   std::make_shared<const std::string> (
+                       solvane::reseau::ecrireJson (jsonMembrePage (info)).toStdString()) };
+            evenements.push_back (Diffusion::evenement ("membre", *vu.json));
         }
-        parRang[info.rang] = &vu.json;
+        parRang[info.rang] = vu.json;
     }
 
-    if (evenements.empty())
-        return;
-
-    std::string table = "{\"membres\": [";
-    bool premier = true;
-    for (const auto& [rang, json] : parRang)
-    {
-        table += premier ? "" : ", ";
-        table += *json;
-        premier = false;
-    }
-    table += "]}";
-    diffusion.publier (std::move (table), evenements);
+    if (!evenements.empty())
+        diffusion.publier (std::move (parRang), evenements);
 }
 } // namespace marelo::chef

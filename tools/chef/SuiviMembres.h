@@ -31,7 +31,7 @@ private:
         // same values.
         const juce::Array<juce::var>* liste = nullptr;
         juce::String identite, produit, version, piste, logiciel;
-        std::string json;
+        std::shared_ptr<const std::string> json;
     };
 
     Diffusion& diffusion;

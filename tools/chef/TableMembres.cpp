@@ -24,42 +24,73 @@ namespace
         return liste;
     }
 
-    /** What a member announced, as text that keeps to its line and cannot drive the terminal:
-        control characters (line breaks, escape sequences) become '?'. */
-    juce::String imprimable (const juce::String& s)
+    /** What a member announced, as UTF-8 text that keeps to its line and cannot drive the terminal:
+        control characters (line breaks, escape sequences) become '?'. Appended in place, so that the
+        table is built in time linear in its size. */
+    void ajouterImprimable (std::string& sortie, const juce::String& s)
     {
-        juce::String propre;
         for (auto p = s.getCharPointer(); !p.isEmpty();)
         {
-            const auto c = p.getAndAdvance();
-            propre << (c < 0x20 || (c >= 0x7f && c < 0xa0) ? static_cast<juce::juce_wchar> ('?') : c);
+            const auto c = static_cast<juce::uint32> (p.getAndAdvance());
+            if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+                sortie += '?';
+            else if (c < 0x80)
+                sortie += static_cast<char> (c);
+            else if (c < 0x800)
+            {
+                sortie += static_cast<char> (0xc0 | (c >> 6));
+                sortie += static_cast<char> (0x80 | (c & 0x3f));
+            }
+            else if (c < 0x10000)
+            {
+                sortie += static_cast<char> (0xe0 | (c >> 12));
+                sortie += static_cast<char> (0x80 | ((c >> 6) & 0x3f));
+                sortie += static_cast<char> (0x80 | (c & 0x3f));
+            }
+            else
+            {
+                sortie += static_cast<char> (0xf0 | (c >> 18));
+                sortie += static_cast<char> (0x80 | ((c >> 12) & 0x3f));
+                sortie += static_cast<char> (0x80 | ((c >> 6) & 0x3f));
+                sortie += static_cast<char> (0x80 | (c & 0x3f));
+            }
         }
-        return propre;
     }
 
-    juce::String ouTiret (const juce::String& s)
+    void ajouterOuTiret (std::string& sortie, const juce::String& s)
     {
-        return s.isEmpty() ? juce::String ("-") : imprimable (s);
+        if (s.isEmpty())
+            sortie += '-';
+        else
+            ajouterImprimable (sortie, s);
     }
 } // namespace
 
 juce::String texteTable (const Table& membres)
 {
-    juce::String texte;
-    texte << static_cast<int> (membres.size()) << (membres.size() > 1 ? " membres" : " membre") << "\n";
+    std::string texte = std::to_string (membres.size()) + (membres.size() > 1 ? " membres\n" : " membre\n");
 
     for (const auto& [client, info] : parRang (membres))
     {
-        texte << "#" << info->rang << "  \"" << imprimable (info->piste) << "\"  " << ouTiret (info->logiciel)
-              << "  " << ouTiret (info->identite.substring (0, 8)) << " ";
+        texte += "#" + std::to_string (info->rang) + "  \"";
+        ajouterImprimable (texte, info->piste);
+        texte += "\"  ";
+        ajouterOuTiret (texte, info->logiciel);
+        texte += "  ";
+        ajouterOuTiret (texte, info->identite.substring (0, 8));
+        texte += " ";
 
         if (const auto* liste = info->parametres.getArray())
             for (const auto& p : *liste)
-                texte << " " << imprimable (solvane::reseau::lireTexte (p, cles::id)) << "="
-                      << imprimable (solvane::reseau::lireTexte (p, cles::texte));
-        texte << "\n";
+            {
+                texte += " ";
+                ajouterImprimable (texte, solvane::reseau::lireTexte (p, cles::id));
+                texte += "=";
+                ajouterImprimable (texte, solvane::reseau::lireTexte (p, cles::texte));
+            }
+        texte += "\n";
     }
-    return texte;
+    return juce::String::fromUTF8 (texte.data(), static_cast<int> (texte.size()));
 }
 
 juce::var jsonTable (const Table& membres)

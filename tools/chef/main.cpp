@@ -29,8 +29,12 @@ extern "C" void surSignal (int)
 const char* const usage =
     "usage :\n"
     "  marelo-chef                                  table des membres et commandes (aide)\n"
-    "  marelo-chef --web [PORT] [--ouvrir]          les memes, et la page des membres dans le navigateur\n"
+    "  marelo-chef --web [PORT] [--ouvrir] [--jeton-fichier FICHIER]\n"
+    "                                               les memes, et la page des membres dans le navigateur\n"
     "                                               (port 47870 par defaut, 0 : un port libre)\n"
+    "      --ouvrir                                 ouvre la page avec xdg-open\n"
+    "      --jeton-fichier FICHIER                  ecrit le jeton d'acces des scripts dans FICHIER (mode\n"
+    "                                               0600), pour \"Authorization: Bearer JETON\"\n"
     "  marelo-chef --json MS                        la table en JSON apres MS millisecondes\n"
     "  marelo-chef --regler CIBLE PARAMETRE VALEUR  [--attente MS]  un reglage, puis fin\n"
     "  marelo-chef --normal CIBLE PARAMETRE VALEUR  [--attente MS]  le meme, valeur de 0 a 1\n"
@@ -138,25 +142,37 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    // "--web [PORT]" and "--ouvrir", in any order, with nothing else.
+    // "--web [PORT]", "--ouvrir" and "--jeton-fichier FILE", in any order, with nothing else.
     int portPage = -1;
-    const bool ouvrir = args.contains ("--ouvrir");
-    bool webValide = true;
-    if (const int i = args.indexOf ("--web"); i >= 0)
+    bool ouvrir = false, webValide = true;
+    std::string fichierJeton;
+    if (args.contains ("--web"))
     {
         portPage = marelo::chef::ServeurPage::portParDefaut;
-        int attendus = 1 + (ouvrir ? 1 : 0);
-        if (args[i + 1].isNotEmpty() && args[i + 1] != "--ouvrir")
+        for (int i = 0; i < args.size() && webValide; ++i)
         {
-            ++attendus;
-            webValide = args[i + 1].containsOnly ("0123456789") && args[i + 1].length() <= 5 &&
-                        args[i + 1].getIntValue() <= 65535;
-            portPage = args[i + 1].getIntValue();
+            const auto suivant = args[i + 1];
+            if (args[i] == "--web" && suivant.isNotEmpty() && !suivant.startsWith ("--"))
+            {
+                webValide = suivant.containsOnly ("0123456789") && suivant.length() <= 5 &&
+                            suivant.getIntValue() <= 65535;
+                portPage = suivant.getIntValue();
+                ++i;
+            }
+            else if (args[i] == "--jeton-fichier")
+            {
+                webValide = suivant.isNotEmpty() && fichierJeton.empty();
+                fichierJeton = suivant.toStdString();
+                ++i;
+            }
+            else if (args[i] == "--ouvrir")
+                ouvrir = true;
+            else
+                webValide = args[i] == "--web";
         }
-        webValide = webValide && args.size() == attendus;
     }
     else
-        webValide = !ouvrir;
+        webValide = !args.contains ("--ouvrir") && !args.contains ("--jeton-fichier");
 
     const bool modeJson = args[0] == "--json";
     const bool modeRegler = args[0] == "--regler" || args[0] == "--normal";
@@ -206,7 +222,14 @@ int main (int argc, char** argv)
     std::unique_ptr<marelo::chef::PageChef> page;
     try
     {
-        page = std::make_unique<marelo::chef::PageChef> (programme, marelo::chef::nouveauJeton());
+        const auto jeton = marelo::chef::nouveauJeton();
+        if (!fichierJeton.empty() && !marelo::chef::ecrireJeton (fichierJeton, jeton))
+        {
+            std::cerr << "le jeton n'a pas pu etre ecrit dans " << fichierJeton
+                      << " (un fichier a soi, pas un lien, dans un dossier ou l'on peut ecrire)\n";
+            return 1;
+        }
+        page = std::make_unique<marelo::chef::PageChef> (programme, jeton);
     }
     catch (const std::exception& e)
     {
@@ -220,8 +243,12 @@ int main (int argc, char** argv)
         return 3;
     }
 
-    const auto adresse = page->getServeur().adresse();
-    std::cout << "Page des membres : " << adresse << "\n" << std::flush;
+    // The address carries a one-time ticket, dead once used or after a minute: the browser's
+    // history and xdg-open's arguments keep nothing that opens the page again.
+    const auto adresse = page->nouvelleAdresse();
+    std::cout << "Page des membres : " << adresse << "\n"
+              << "(bonne une fois, dans la minute ; la commande adresse en donne une autre)\n"
+              << std::flush;
     if (ouvrir)
     {
         // Arguments passed as they are: no shell reads the address.

@@ -1,8 +1,10 @@
 // Measures the leader's page with 16 instances and 3 pages open: the time from a change made in a
 // host to its display on each page (median, 99th percentile), and the leader's processor time over
-// 60 s while every instance changes a parameter four times a second. Same environment as
-// test-page.js; MARELO_DUREE_CPU_S changes the CPU window, MARELO_PAGES the number of pages (0: the
-// leader's cost without them). Prints a summary; no pass or fail.
+// 60 s while every instance changes a parameter four times a second, with the front page's frame
+// times meanwhile and the leader's peak memory. Same environment as test-page.js;
+// MARELO_DUREE_CPU_S changes the CPU window, MARELO_PAGES the number of pages (0: the leader's cost
+// without them), MARELO_MEMBRES the number of instances, MARELO_AGITATION_MS how often each changes
+// during the CPU window. Prints a summary; no pass or fail.
 'use strict';
 
 const fs = require('fs');
@@ -12,6 +14,13 @@ const portEssai = Number(process.env.MARELO_PORT_ESSAI || 27100);
 const dureeCpu = Number(process.env.MARELO_DUREE_CPU_S || 60);
 const nombreChangements = Number(process.env.MARELO_CHANGEMENTS || 100);
 const nombrePages = Number(process.env.MARELO_PAGES || 3);
+const nombreMembres = Number(process.env.MARELO_MEMBRES || 16);
+const agitation = Number(process.env.MARELO_AGITATION_MS || 250);
+
+function memoireMax(pid) {
+  const m = /VmHWM:\s+(\d+) kB/.exec(fs.readFileSync('/proc/' + pid + '/status', 'utf8'));
+  return m ? Number(m[1]) / 1024 : 0;
+}
 
 function tempsProcesseur(pid) {
   // utime + stime, in clock ticks (100 per second on Linux).
@@ -27,13 +36,14 @@ async function principal() {
   chef.stdout.resume();
   const contexte = await lancerChromium();
   try {
-    for (let i = 0; i < 16; i++) await banc.cmd({ cmd: 'ajouter', piste: 'Piste ' + (i + 1) });
+    for (let i = 0; i < nombreMembres; i++) await banc.cmd({ cmd: 'ajouter', piste: 'Piste ' + (i + 1) });
 
     const pages = [];
     for (let i = 0; i < nombrePages; i++) {
       const page = await contexte.newPage();
-      await page.goto(chef.adresse);
-      await attendreQue(async () => (await page.locator('article.carte').count()) === 16, 'seize cartes', 30000);
+      // The printed address opens the session once; the other pages share it.
+      await page.goto(i === 0 ? chef.adresse : new URL(chef.adresse).origin + '/');
+      await attendreQue(async () => (await page.locator('article.carte').count()) === nombreMembres, nombreMembres + ' cartes', 60000);
       // Every new value text of "seuil", with its rank and the time it reached the page.
       await page.evaluate(() => {
         window.journal = [];
@@ -53,7 +63,7 @@ async function principal() {
 
     const durees = [];
     for (let n = 0; n < (nombrePages ? nombreChangements : 0); n++) {
-      const index = n % 16;
+      const index = n % nombreMembres;
       const rang = rangs['Piste ' + (index + 1)];
       const debut = Date.now();
       await banc.cmd({ cmd: 'regler', index, parametre: 'seuil', valeur: (n % 50) / 50 + 0.01 });
@@ -68,19 +78,34 @@ async function principal() {
       for (const page of pages) await page.evaluate(() => { window.journal.length = 0; });
     }
     durees.sort((a, b) => a - b);
-    if (durees.length) console.log('changement dans l’hôte -> page (' + durees.length + ' mesures, 16 instances, 3 pages) : médiane '
+    if (durees.length) console.log('changement dans l’hôte -> page (' + durees.length + ' mesures, ' + nombreMembres + ' instances, ' + nombrePages + ' pages) : médiane '
       + quantile(durees, 0.5) + ' ms, 99e centile ' + quantile(durees, 0.99) + ' ms, min ' + durees[0] + ' ms, max '
       + durees[durees.length - 1] + ' ms');
 
-    await banc.cmd({ cmd: 'agiter', ms: 250 });
+    await banc.cmd({ cmd: 'agiter', ms: agitation });
     await attendre(2000);
+    // The last page opened is the one in front: the browser slows the others' frames down.
+    const devant = pages[pages.length - 1];
+    if (pages.length) {
+      await devant.evaluate(() => {
+        window.images = [];
+        let avant = performance.now();
+        const suivre = (t) => { window.images.push(t - avant); avant = t; requestAnimationFrame(suivre); };
+        requestAnimationFrame(suivre);
+      });
+    }
     const avant = tempsProcesseur(chef.pid);
     const t0 = Date.now();
     await attendre(dureeCpu * 1000);
     const cpu = tempsProcesseur(chef.pid) - avant;
     const secondes = (Date.now() - t0) / 1000;
-    console.log('processeur du chef sur ' + secondes.toFixed(1) + ' s (16 instances changeant 4 fois par seconde, ' + nombrePages + ' pages) : '
-      + cpu.toFixed(2) + ' s, soit ' + (100 * cpu / secondes).toFixed(2) + ' % d’un cœur');
+    console.log('processeur du chef sur ' + secondes.toFixed(1) + ' s (' + nombreMembres + ' instances changeant toutes les ' + agitation + ' ms, ' + nombrePages + ' pages) : '
+      + cpu.toFixed(2) + ' s, soit ' + (100 * cpu / secondes).toFixed(2) + ' % d’un cœur ; mémoire du chef au plus ' + memoireMax(chef.pid).toFixed(1) + ' Mo');
+    if (pages.length) {
+      const images = (await devant.evaluate(() => window.images)).slice(1).sort((a, b) => a - b);
+      console.log('images de la page au premier plan (' + images.length + ') : médiane ' + quantile(images, 0.5).toFixed(1) + ' ms, 99e centile '
+        + quantile(images, 0.99).toFixed(1) + ' ms, max ' + images[images.length - 1].toFixed(1) + ' ms');
+    }
     await banc.cmd({ cmd: 'agiter', ms: 0 });
   } finally {
     await contexte.fermer().catch(() => {});

@@ -47,25 +47,39 @@ async function lancerBanc(portEssai) {
   return banc;
 }
 
-/** marelo-chef --web PORT, with its input kept open; resolves with its page address. */
+/** marelo-chef --web PORT --jeton-fichier FILE, with its input kept open; resolves once it printed
+    its page address (chef.adresse, a one-time ticket); chef.jeton is the scripts' token, and
+    chef.nouvelleAdresse() asks it for another address, as a user types "adresse". */
 function lancerChef(portEssai, portPage) {
   return new Promise((ok, non) => {
-    const fil = spawn(exiger('MARELO_CHEF'), ['--web', String(portPage)], {
+    const dossier = fs.mkdtempSync(path.join(os.tmpdir(), 'marelo-jeton-'));
+    const fichier = path.join(dossier, 'jeton');
+    const fil = spawn(exiger('MARELO_CHEF'), ['--web', String(portPage), '--jeton-fichier', fichier], {
       env: { ...process.env, SOLVANE_PORT_ESSAI: String(portEssai) },
       stdio: ['pipe', 'pipe', 'pipe'],
     });
     let sortie = '';
     let erreurs = '';
+    const attentes = [];
     fil.stderr.on('data', (d) => { erreurs += d; });
     fil.stdout.on('data', (d) => {
       sortie += d;
-      const m = /Page des membres : (http:\/\/\S+)/.exec(sortie);
-      if (m && !fil.adresse) {
-        fil.adresse = m[1];
-        ok(fil);
+      let m;
+      const motif = /Page des membres : (http:\/\/\S+)\n/g;
+      motif.lastIndex = fil.lu || 0;
+      while ((m = motif.exec(sortie))) {
+        fil.lu = motif.lastIndex;
+        if (!fil.adresse) {
+          fil.adresse = m[1];
+          fil.jeton = fs.readFileSync(fichier, 'utf8').trim();
+          fs.rmSync(dossier, { recursive: true, force: true });
+          ok(fil);
+        } else if (attentes.length) attentes.shift()(m[1]);
       }
+      if (sortie.length > 1e6) { sortie = sortie.slice(fil.lu || 0); fil.lu = 0; }
     });
     fil.on('exit', (code) => { if (!fil.adresse) non(new Error('marelo-chef fini (' + code + ') : ' + erreurs)); });
+    fil.nouvelleAdresse = () => new Promise((prendre) => { attentes.push(prendre); fil.stdin.write('adresse\n'); });
     fil.arreter = () => new Promise((fin) => {
       if (fil.exitCode !== null) return fin();
       fil.on('exit', () => fin());

@@ -58,7 +58,7 @@ async function principal() {
     if (process.env.MARELO_TRACE) page.on('response', (r) => console.log('     -> ' + r.status() + ' ' + r.url()));
 
     const adresse = new URL(chef.adresse);
-    const jeton = adresse.searchParams.get('jeton');
+    const jeton = chef.jeton;
     const origine = adresse.origin;
     const lire = async (index, parametre) => banc.cmd({ cmd: 'lire', index, parametre });
 
@@ -69,8 +69,37 @@ async function principal() {
       await page.goto(chef.adresse);
       await carte(page, 'Basse 2').waitFor({ timeout: 15000 });
       await carte(page, MARQUAGE).waitFor({ timeout: 15000 });
-      assert.strictEqual(new URL(page.url()).search, '', 'le jeton a quitté la barre d’adresse');
+      assert.strictEqual(new URL(page.url()).search, '', 'le ticket a quitté la barre d’adresse');
       assert.strictEqual(await page.locator('.carte .ligne').count(), 20, 'dix paramètres par carte');
+      const icone = await requete(origine + '/favicon.ico', {});
+      assert.strictEqual(icone.statut, 200);
+      assert.strictEqual(icone.entetes['content-type'], 'image/svg+xml');
+    });
+
+    await etape('recharger et rouvrir un onglet gardent la page ; l’adresse utilisée est morte', async () => {
+      await page.reload();
+      await carte(page, 'Basse 2').waitFor({ timeout: 15000 });
+      // A tab the browser restores opens the bare address again, with the session's cookie.
+      const restauree = await contexte.newPage();
+      await restauree.goto(origine + '/');
+      await carte(restauree, 'Basse 2').waitFor({ timeout: 15000 });
+      await restauree.close();
+
+      // Another browser (no cookie) with the used address: the French page, which says what to do.
+      const autre = await lancerChromium();
+      try {
+        const p = await autre.newPage();
+        const r = await p.goto(chef.adresse);
+        assert.strictEqual(r.status(), 401);
+        assert.match(await p.locator('h1').textContent(), /n’ouvre plus/);
+        assert.match(await p.locator('main').textContent(), /tapez adresse dans le terminal/);
+        await p.screenshot({ path: path.join(captures, 'page-adresse-morte.png') });
+        // A new address from the leader's terminal opens it.
+        await p.goto(await chef.nouvelleAdresse());
+        await carte(p, 'Basse 2').waitFor({ timeout: 15000 });
+      } finally {
+        await autre.fermer();
+      }
     });
 
     await etape('une piste faite de balises se lit comme du texte', async () => {
@@ -174,9 +203,63 @@ async function principal() {
       assert.strictEqual(hote.entetes['access-control-allow-origin'], undefined);
     });
 
-    await etape('une instance qui s’en va disparaît', async () => {
+    await etape('dix onglets restent vivants et règlent chacun', async () => {
+      const onglets = [];
+      for (let i = 0; i < 10; i++) {
+        const o = await contexte.newPage();
+        await o.goto(origine + '/');
+        onglets.push(o);
+      }
+      for (const o of onglets) await carte(o, 'Basse 2').waitFor({ timeout: 15000 });
+      // Each tab sets the speed in turn; every tab shows each change.
+      const vitesses = ['1/1', '1/2', '1/4', '1/8', '1/16'];
+      for (let i = 0; i < onglets.length; i++) {
+        const v = vitesses[i % vitesses.length];
+        await ligne(carte(onglets[i], 'Basse 2'), 'vitesse').locator('select').selectOption({ label: v });
+        await attendreQue(async () => (await lire(0, 'vitesse')).texte === v, 'réglage de l’onglet ' + i, 5000);
+      }
+      await banc.cmd({ cmd: 'regler', index: 0, parametre: 'seuil', valeur: 0.5 });
+      for (const o of onglets) {
+        await attendreQue(async () => Math.abs(Number(await ligne(carte(o, 'Basse 2'), 'seuil').locator('input').inputValue()) - 0.5) < 1e-6, 'chaque onglet suit', 5000);
+      }
+      // The tab that reads the stream goes: another takes it over.
+      await onglets[0].close();
+      await onglets[1].close();
+      await banc.cmd({ cmd: 'regler', index: 0, parametre: 'seuil', valeur: 0.25 });
+      for (const o of onglets.slice(2)) {
+        await attendreQue(async () => Math.abs(Number(await ligne(carte(o, 'Basse 2'), 'seuil').locator('input').inputValue()) - 0.25) < 1e-6, 'les onglets restants suivent', 8000);
+      }
+      for (const o of onglets.slice(2)) await o.close();
+    });
+
+    await etape('un réglage sans réponse montre son erreur et revient à la valeur de l’instance', async () => {
+      const forme = ligne(basse, 'forme').locator('select');
+      const avant = await forme.inputValue();
+      process.kill(chef.pid, 'SIGSTOP');
+      try {
+        await forme.selectOption({ index: (Number(avant) + 1) % 7 });
+        const erreur = ligne(basse, 'forme').locator('.erreur');
+        await erreur.waitFor({ state: 'visible', timeout: 4000 });
+        assert.match(await erreur.textContent(), /Pas de réponse du chef en 2 s/);
+        assert.strictEqual(await forme.inputValue(), avant, 'le contrôle revient à la valeur de l’instance');
+        assert.strictEqual(await forme.getAttribute('aria-invalid'), 'true');
+        await page.screenshot({ path: path.join(captures, 'page-erreur-reglage.png') });
+      } finally {
+        process.kill(chef.pid, 'SIGCONT');
+      }
+    });
+
+    await etape('une instance qui s’en va rejoint les parties, qu’un clic efface', async () => {
       await banc.cmd({ cmd: 'retirer', index: 1 });
       await attendreQue(async () => (await carte(page, MARQUAGE).count()) === 0, 'carte retirée');
+      const partis = page.locator('#partis');
+      await partis.waitFor({ state: 'visible' });
+      assert.strictEqual(await partis.locator('summary').textContent(), 'Parties (1)');
+      assert.ok(await partis.locator('li').isHidden(), 'replié');
+      await partis.locator('summary').click();
+      assert.match(await partis.locator('li').textContent(), /^<img src=x onerror=alert\(1\)> — Logiciel inconnu/);
+      await partis.getByRole('button', { name: 'Oublier ces instances' }).click();
+      assert.ok(await partis.isHidden());
     });
 
     await etape('le chef perdu est signalé, puis son redémarrage', async () => {
@@ -184,7 +267,7 @@ async function principal() {
       await attendreQue(async () => /injoignable/.test(await page.locator('#liaison').textContent()), 'bandeau injoignable');
       await page.screenshot({ path: path.join(captures, 'page-injoignable.png') });
       chef = await lancerChef(portEssai, Number(adresse.port));
-      await attendreQue(async () => /nouveau jeton/.test(await page.locator('#liaison').textContent()), 'bandeau nouveau jeton');
+      await attendreQue(async () => /ne reconnaît plus cette page/.test(await page.locator('#liaison').textContent()), 'bandeau session perdue');
       await page.goto(chef.adresse);
       await carte(page, 'Basse 2').waitFor({ timeout: 15000 });
       assert.ok(await page.locator('#liaison').isHidden());
@@ -209,7 +292,27 @@ async function principal() {
       }, 'seize cartes', 30000).catch((e) => { throw new Error(e.message + ' (' + vues + ' cartes)'); });
       await page.emulateMedia({ colorScheme: 'dark' });
       await page.screenshot({ path: path.join(captures, 'page-16-membres.png'), fullPage: true });
+
+      // The compact view: sixteen rows within the window, remembered across a reload.
+      await page.getByRole('button', { name: 'Tableau compact' }).click();
+      await page.reload();
+      await page.locator('tr.rangee').nth(15).waitFor({ timeout: 15000 });
+      assert.strictEqual(await page.getByRole('button', { name: 'Tableau compact' }).getAttribute('aria-pressed'), 'true');
+      assert.strictEqual(await page.locator('tr.rangee').count(), 16);
+      const taille = await page.evaluate(() => ({ h: document.documentElement.scrollHeight, l: document.documentElement.scrollWidth }));
+      assert.ok(taille.h <= 900 && taille.l <= 1440, 'tient dans 1440 × 900 : ' + JSON.stringify(taille));
+      await page.screenshot({ path: path.join(captures, 'page-compacte-sombre.png') });
       await page.emulateMedia({ colorScheme: 'light' });
+      await page.screenshot({ path: path.join(captures, 'page-compacte-claire.png') });
+      // Its controls by keyboard, with their accessible names.
+      const quantite = page.getByRole('slider', { name: 'Quantité (Kick)' });
+      await quantite.focus();
+      await page.keyboard.press('Home');
+      const kick = (await banc.cmd({ cmd: 'lire', index: 2, parametre: 'quantite' }));
+      await attendreQue(async () => (await banc.cmd({ cmd: 'lire', index: 2, parametre: 'quantite' })).valeur === 0, 'Kick à 0 %');
+      assert.ok(kick);
+      await page.getByRole('button', { name: 'Cartes' }).click();
+
       await page.setViewportSize({ width: 800, height: 900 });
       await page.screenshot({ path: path.join(captures, 'page-16-membres-etroite.png') });
       assert.deepStrictEqual(consoles.filter((c) => /Content Security Policy|Refused/.test(c)), []);

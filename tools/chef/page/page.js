@@ -1,27 +1,36 @@
 // The leader's page: every member, live, with its parameters. Texts that members announce are
 // untrusted: they only ever reach the page as text (textContent), never as markup.
+//
+// The page holds no secret: the browser's session cookie (HttpOnly) goes with every request. The tabs
+// of one browser share one event stream: the tab that holds the lock "marelo-flux" reads it and hands
+// every event to the others on a BroadcastChannel; when it closes, another tab takes the lock and the
+// stream over. A browser allows six connections to one server, so one stream per tab would stall
+// settings from the sixth tab on.
 'use strict';
 
-const jeton = (() => {
-  const adresse = new URL(window.location.href);
-  const j = adresse.searchParams.get('jeton') || '';
-  // Out of the address bar (and the history) once read; it travels in a header from now on.
-  adresse.searchParams.delete('jeton');
-  window.history.replaceState(null, '', adresse.pathname + adresse.search + adresse.hash);
-  return j;
-})();
-
-const membres = new Map(); // rang -> { donnees, carte, controles: Map id -> controle }
+const membres = new Map(); // rang -> { donnees, carte, rangee, controles: Map id -> [controle...] }
 const groupes = new Map(); // logiciel -> { section, grille }
+const partis = new Map(); // identité -> { donnees, element, minuterie }
 const elGroupes = document.getElementById('groupes');
+const elCompacte = document.getElementById('compacte');
+const elTeteCompacte = document.getElementById('tete-compacte');
+const elCorpsCompacte = document.getElementById('corps-compacte');
 const elFiltre = document.getElementById('filtre');
 const elCompte = document.getElementById('compte');
 const elLiaison = document.getElementById('liaison');
 const elVide = document.getElementById('vide');
+const elPartis = document.getElementById('partis');
+const elTitrePartis = document.getElementById('titre-partis');
+const elListePartis = document.getElementById('liste-partis');
+const boutonsVue = { cartes: document.getElementById('vue-cartes'), compacte: document.getElementById('vue-compacte') };
 
 const PISTE_SANS_NOM = 'Piste sans nom';
-const DELAI_DEPART_MS = 3000;
+const LOGICIEL_INCONNU = 'Logiciel inconnu';
 const DELAI_MAIN_MS = 700;
+const DELAI_REPONSE_MS = 2000;
+const OUBLI_PARTIS_MS = 10 * 60 * 1000;
+const MESSAGE_SESSION = 'Le chef ne reconnaît plus cette page (il a redémarré, ou la session a été perdue) : '
+  + 'tapez « adresse » dans son terminal et ouvrez l’adresse qu’il affiche.';
 
 function el(balise, classe, texte) {
   const e = document.createElement(balise);
@@ -32,34 +41,45 @@ function el(balise, classe, texte) {
 
 function texte(v) { return typeof v === 'string' ? v : (v === undefined || v === null ? '' : String(v)); }
 function nombre(v, defaut) { const n = Number(v); return Number.isFinite(n) ? n : defaut; }
+function nomPiste(d) { return texte(d.piste).trim() || PISTE_SANS_NOM; }
+function nomLogiciel(d) {
+  // The plug-in names a host it does not recognise "Unknown".
+  const l = texte(d.logiciel).trim();
+  return !l || l === 'Unknown' ? LOGICIEL_INCONNU : l;
+}
 
 // ---- Requests ---------------------------------------------------------------------------------
 
-async function regler(cibles, parametre, cle, valeur) {
+// Sends one setting; a setting without an answer within two seconds, or refused, shows its error on
+// the control, which goes back to the value the member keeps.
+async function regler(cibles, parametre, cle, valeur, controle) {
+  const arret = new AbortController();
+  const minuterie = setTimeout(() => arret.abort(), DELAI_REPONSE_MS);
+  let erreur = '';
   try {
     const r = await fetch('/api/regler', {
       method: 'POST',
       cache: 'no-store',
-      headers: { 'Authorization': 'Bearer ' + jeton, 'Content-Type': 'application/json' },
+      headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ cible: cibles, parametre, [cle]: valeur }),
+      signal: arret.signal,
     });
-    if (!r.ok) {
+    if (r.status === 401) {
+      erreur = 'Réglage refusé : session inconnue du chef.';
+      montrerLiaison('session', MESSAGE_SESSION);
+    } else if (!r.ok) {
       const corps = await r.json().catch(() => ({}));
-      signaler('Réglage refusé : ' + texte(corps.erreur || r.status));
+      erreur = r.status === 503 ? 'Pas de réponse du chef : réglage non fait.' : 'Réglage refusé : ' + texte(corps.erreur || r.status);
     }
   } catch (e) {
-    signaler('Réglage non envoyé : le chef est injoignable.');
+    erreur = arret.signal.aborted ? 'Pas de réponse du chef en 2 s : réglage non fait.' : 'Réglage non envoyé : le chef est injoignable.';
+  } finally {
+    clearTimeout(minuterie);
   }
-}
-
-let minuterieSignal = 0;
-function signaler(message) {
-  if (etatLiaison !== 'relie') return;
-  elLiaison.hidden = false;
-  elLiaison.className = 'avis';
-  elLiaison.textContent = message;
-  clearTimeout(minuterieSignal);
-  minuterieSignal = setTimeout(() => { if (etatLiaison === 'relie') elLiaison.hidden = true; }, 4000);
+  if (controle) {
+    if (erreur) controle.echec(erreur);
+    else controle.reussite();
+  }
 }
 
 // ---- Controls ---------------------------------------------------------------------------------
@@ -85,12 +105,17 @@ function limiteur(envoyer, intervalle) {
   };
 }
 
-function creerControle(membre, p, ligne) {
+let numeroErreur = 0;
+
+// One control of one member's parameter, in a card (with "Régler partout") or in a compact row.
+function creerControle(membre, p, conteneur, compact) {
   const id = texte(p.id);
   const nom = texte(p.nom) || id;
   const nomAccessible = () => nom + ' (' + nomPiste(membre.donnees) + ')';
   const sortie = el('output', 'valeur');
+  const cible = () => ['#' + membre.donnees.rang];
   let champ, lire, ecrire, cle;
+  let controle;
 
   if (p.genre === 'choix' && Array.isArray(p.choix)) {
     champ = el('select', 'choix');
@@ -98,7 +123,7 @@ function creerControle(membre, p, ligne) {
     cle = 'brut';
     lire = () => Number(champ.value);
     ecrire = (q) => { champ.value = String(Math.round(nombre(q.brut, 0))); };
-    champ.addEventListener('change', () => regler(['#' + membre.donnees.rang], id, cle, lire()));
+    champ.addEventListener('change', () => regler(cible(), id, cle, lire(), controle));
   } else if (p.genre === 'interrupteur') {
     champ = el('input', 'interrupteur');
     champ.type = 'checkbox';
@@ -106,7 +131,7 @@ function creerControle(membre, p, ligne) {
     cle = 'brut';
     lire = () => (champ.checked ? 1 : 0);
     ecrire = (q) => { champ.checked = nombre(q.brut, 0) >= 0.5; };
-    champ.addEventListener('change', () => regler(['#' + membre.donnees.rang], id, cle, lire()));
+    champ.addEventListener('change', () => regler(cible(), id, cle, lire(), controle));
   } else {
     champ = el('input', 'curseur');
     champ.type = 'range';
@@ -119,21 +144,41 @@ function creerControle(membre, p, ligne) {
     cle = 'valeur';
     lire = () => Number(champ.value);
     ecrire = (q) => { champ.value = String(Math.min(1, Math.max(0, nombre(q.valeur, 0)))); };
-    const envoyer = limiteur((v) => regler(['#' + membre.donnees.rang], id, cle, v), 60);
+    const envoyer = limiteur((v) => regler(cible(), id, cle, v, controle), 60);
     champ.addEventListener('input', () => envoyer(lire()));
   }
 
-  champ.id = 'p-' + membre.donnees.rang + '-' + id.replace(/[^A-Za-z0-9_-]/g, '_');
-  const etiquette = el('label', 'nom', nom);
-  etiquette.htmlFor = champ.id;
+  champ.id = (compact ? 'c-' : 'p-') + membre.donnees.rang + '-' + id.replace(/[^A-Za-z0-9_-]/g, '_');
+  const erreur = el('span', 'erreur');
+  erreur.id = 'erreur-' + (++numeroErreur);
+  erreur.hidden = true;
 
   // While the pointer holds a control, and for a moment after each change from the keyboard, the
   // member's reports do not move it under the user's hand; it then shows the value the member keeps.
-  const controle = { champ, sortie, ecrire, tenu: false, occupeJusqua: 0, derniere: p };
+  controle = { champ, sortie, ecrire, tenu: false, occupeJusqua: 0, derniere: p, nomAccessible };
   const lacher = () => {
     if (!controle.tenu) return;
     controle.tenu = false;
     controle.ecrire(controle.derniere);
+  };
+  controle.echec = (message) => {
+    erreur.textContent = message;
+    erreur.hidden = false;
+    erreur.setAttribute('role', 'alert');
+    champ.setAttribute('aria-describedby', erreur.id);
+    champ.setAttribute('aria-invalid', 'true');
+    controle.tenu = false;
+    controle.occupeJusqua = 0;
+    controle.ecrire(controle.derniere);
+    clearTimeout(controle.minuterieErreur);
+    controle.minuterieErreur = setTimeout(controle.reussite, 6000);
+  };
+  controle.reussite = () => {
+    if (erreur.hidden) return;
+    erreur.hidden = true;
+    erreur.removeAttribute('role');
+    champ.removeAttribute('aria-describedby');
+    champ.removeAttribute('aria-invalid');
   };
   champ.addEventListener('input', () => {
     controle.occupeJusqua = performance.now() + DELAI_MAIN_MS;
@@ -145,33 +190,42 @@ function creerControle(membre, p, ligne) {
   champ.addEventListener('pointercancel', lacher);
   champ.addEventListener('blur', lacher);
 
-  const partout = el('button', 'partout', 'Régler partout');
-  partout.type = 'button';
-  partout.setAttribute('aria-label', 'Régler « ' + nom + ' » partout (instances affichées)');
-  partout.addEventListener('click', () => {
-    const cibles = [...membres.values()].filter((m) => !m.carte.hidden && !m.parti).map((m) => '#' + m.donnees.rang);
-    if (cibles.length) regler(cibles, id, cle, lire());
-  });
-
-  controle.nomAccessible = nomAccessible;
-  ligne.append(etiquette, champ, sortie, partout);
+  if (compact) {
+    conteneur.append(champ, sortie, erreur);
+  } else {
+    const etiquette = el('label', 'nom', nom);
+    etiquette.htmlFor = champ.id;
+    const partout = el('button', 'partout', 'Régler partout');
+    partout.type = 'button';
+    partout.setAttribute('aria-label', 'Régler « ' + nom + ' » partout (instances affichées)');
+    partout.addEventListener('click', () => {
+      const cibles = [...membres.values()].filter((m) => !m.masque).map((m) => '#' + m.donnees.rang);
+      if (cibles.length) regler(cibles, id, cle, lire(), controle);
+    });
+    conteneur.append(etiquette, champ, sortie, partout, erreur);
+  }
+  actualiserControle(controle, p, true);
   return controle;
 }
 
-function actualiserControle(controle, p) {
+function actualiserControle(controle, p, force) {
+  const avant = controle.derniere;
   controle.derniere = p;
+  // Most events change one parameter of ten: the others are left as they are.
+  if (!force && avant && avant.texte === p.texte && avant.valeur === p.valeur && avant.brut === p.brut) return;
   controle.sortie.textContent = texte(p.texte);
-  controle.champ.setAttribute('aria-label', controle.nomAccessible());
   if (controle.champ.type === 'range') controle.champ.setAttribute('aria-valuetext', texte(p.texte));
   if (!controle.tenu && performance.now() >= controle.occupeJusqua) controle.ecrire(p);
 }
 
+function nommerControles(m) {
+  for (const liste of m.controles.values()) for (const c of liste) c.champ.setAttribute('aria-label', c.nomAccessible());
+}
+
 // ---- Cards ------------------------------------------------------------------------------------
 
-function nomPiste(d) { return texte(d.piste).trim() || PISTE_SANS_NOM; }
-
 function groupe(logiciel) {
-  const nom = texte(logiciel).trim() || 'Logiciel inconnu';
+  const nom = logiciel;
   let g = groupes.get(nom);
   if (!g) {
     const section = el('section', 'groupe');
@@ -188,10 +242,10 @@ function groupe(logiciel) {
 }
 
 function signature(d) {
-  return (Array.isArray(d.parametres) ? d.parametres : []).map((p) => texte(p.id) + ':' + texte(p.genre) + ':' + texte(p.pas) + ':' + (Array.isArray(p.choix) ? p.choix.join('|') : '')).join(',') + '/' + texte(d.logiciel);
+  return (Array.isArray(d.parametres) ? d.parametres : []).map((p) => texte(p.id) + ':' + texte(p.nom) + ':' + texte(p.genre) + ':' + texte(p.pas) + ':' + (Array.isArray(p.choix) ? p.choix.join('|') : '')).join(',');
 }
 
-function construireCarte(m) {
+function construire(m) {
   const d = m.donnees;
   const carte = el('article', 'carte');
   carte.dataset.rang = String(d.rang);
@@ -202,25 +256,75 @@ function construireCarte(m) {
   tete.append(piste, etat);
   const liste = el('div', 'parametres');
   carte.append(tete, details, liste);
-  m.carte = carte;
-  m.elPiste = piste;
-  m.elEtat = etat;
-  m.elDetails = details;
+
+  const rangee = el('tr', 'rangee');
+  rangee.dataset.rang = String(d.rang);
+  const cPiste = el('td', 'cellule-texte');
+  const cLogiciel = el('td', 'cellule-texte');
+  const cEtat = el('td');
+  const etatCompact = el('span', 'pastille petite', 'relié');
+  cEtat.append(etatCompact);
+  rangee.append(cPiste, cLogiciel, cEtat);
+
+  Object.assign(m, { carte, rangee, elPiste: piste, elEtat: etat, elDetails: details, cPiste, cLogiciel, etatCompact });
   m.controles = new Map();
-  for (const p of Array.isArray(d.parametres) ? d.parametres : []) {
+  const parametres = Array.isArray(d.parametres) ? d.parametres : [];
+  for (const p of parametres) {
     const ligne = el('div', 'ligne');
     ligne.dataset.id = texte(p.id);
     liste.append(ligne);
-    m.controles.set(texte(p.id), creerControle(m, p, ligne));
+    m.controles.set(texte(p.id), [creerControle(m, p, ligne, false)]);
+  }
+  colonnesCompactes(parametres);
+  for (const id of colonnes.keys()) {
+    const cellule = el('td');
+    cellule.dataset.id = id;
+    const p = parametres.find((q) => texte(q.id) === id);
+    if (p) {
+      const boite = el('div', 'cellule');
+      cellule.append(boite);
+      m.controles.get(id).push(creerControle(m, p, boite, true));
+    }
+    rangee.append(cellule);
   }
   m.signature = signature(d);
+  m.rangeeFaite = true;
+}
+
+// The compact table's parameter columns: every id met, in the order met, named in the header.
+const colonnes = new Map(); // id -> nom
+function colonnesCompactes(parametres) {
+  let nouvelles = false;
+  for (const p of parametres) {
+    const id = texte(p.id);
+    if (!colonnes.has(id)) { colonnes.set(id, texte(p.nom) || id); nouvelles = true; }
+  }
+  if (!nouvelles && elTeteCompacte.children.length) return;
+  elTeteCompacte.replaceChildren();
+  const th = (t, classe) => { const e = el('th', classe, t); e.scope = 'col'; return e; };
+  elTeteCompacte.append(th('Piste', 'col-piste'), th('Logiciel', 'col-logiciel'), th('État', 'col-etat'));
+  for (const [id, nom] of colonnes) { const e = th(nom); e.dataset.id = id; e.title = nom; elTeteCompacte.append(e); }
+  // Rows made before a new column get an empty cell for it.
+  for (const m of membres.values()) {
+    if (!m.rangeeFaite) continue;
+    const ids = new Set([...m.rangee.querySelectorAll('td[data-id]')].map((c) => c.dataset.id));
+    for (const id of colonnes.keys()) if (!ids.has(id)) { const c = el('td'); c.dataset.id = id; m.rangee.append(c); }
+  }
 }
 
 function placer(m) {
-  const g = groupe(m.donnees.logiciel);
+  const g = groupe(nomLogiciel(m.donnees));
   const cartes = [...g.grille.children];
   const apres = cartes.find((c) => Number(c.dataset.rang) > m.donnees.rang);
   if (m.carte.parentNode !== g.grille || m.carte.nextSibling !== (apres || null)) g.grille.insertBefore(m.carte, apres || null);
+
+  // Rows in the order of the cards: by host, then by rank.
+  const cle = (x) => [nomLogiciel(x.donnees), x.donnees.rang];
+  const avant = (a, b) => { const [la, ra] = cle(a), [lb, rb] = cle(b); const c = la.localeCompare(lb, 'fr'); return c < 0 || (c === 0 && ra < rb); };
+  let suivante = null;
+  for (const x of membres.values()) if (x !== m && x.rangee && x.rangee.parentNode && avant(m, x) && (!suivante || avant(x, suivante))) suivante = x;
+  const ref = suivante ? suivante.rangee : null;
+  if (m.rangee.parentNode !== elCorpsCompacte || m.rangee.nextSibling !== ref) elCorpsCompacte.insertBefore(m.rangee, ref);
 }
 
 function recevoirMembre(d) {
@@ -228,43 +332,80 @@ function recevoirMembre(d) {
   let m = membres.get(d.rang);
   if (m && m.signature !== signature(d)) {
     m.carte.remove();
+    m.rangee.remove();
     m = undefined;
   }
+  const nouveau = !m;
   if (!m) {
-    m = { donnees: d, parti: false };
+    m = { donnees: d };
     membres.set(d.rang, m);
-    construireCarte(m);
+    construire(m);
+    revenu(d);
   }
+  const avant = m.donnees;
   m.donnees = d;
-  m.parti = false;
-  clearTimeout(m.minuterie);
-  m.carte.classList.remove('partie');
-  m.elEtat.textContent = etatLiaison === 'relie' ? 'relié' : 'inconnu';
-  const sansNom = !texte(d.piste).trim();
-  m.elPiste.textContent = nomPiste(d);
-  m.elPiste.classList.toggle('sans-nom', sansNom);
-  m.elDetails.textContent = (texte(d.logiciel) || 'Logiciel inconnu') + ' · ' + (texte(d.id).slice(0, 8) || '—') + ' · n° ' + d.rang;
-  m.carte.setAttribute('aria-label', 'Instance ' + nomPiste(d));
-  for (const p of Array.isArray(d.parametres) ? d.parametres : []) {
-    const c = m.controles.get(texte(p.id));
-    if (c) actualiserControle(c, p);
+  if (nouveau || avant.piste !== d.piste || avant.logiciel !== d.logiciel || avant.id !== d.id) {
+    const sansNom = !texte(d.piste).trim();
+    m.elPiste.textContent = nomPiste(d);
+    m.elPiste.classList.toggle('sans-nom', sansNom);
+    m.cPiste.textContent = nomPiste(d);
+    m.cPiste.classList.toggle('sans-nom', sansNom);
+    m.cPiste.title = nomPiste(d);
+    m.cLogiciel.textContent = nomLogiciel(d);
+    m.cLogiciel.title = nomLogiciel(d);
+    m.elDetails.textContent = nomLogiciel(d) + ' · ' + (texte(d.id).slice(0, 8) || '—') + ' · n° ' + d.rang;
+    m.carte.setAttribute('aria-label', 'Instance ' + nomPiste(d));
+    nommerControles(m);
+    placer(m);
   }
-  placer(m);
+  montrerEtat(m);
+  for (const p of Array.isArray(d.parametres) ? d.parametres : []) {
+    const liste = m.controles.get(texte(p.id));
+    if (liste) for (const c of liste) actualiserControle(c, p, false);
+  }
 }
 
+function montrerEtat(m) {
+  const t = etatLiaison === 'relie' ? 'relié' : 'inconnu';
+  if (m.elEtat.textContent !== t) { m.elEtat.textContent = t; m.etatCompact.textContent = t; }
+  m.rangee.classList.toggle('injoignable', etatLiaison !== 'relie');
+}
+
+// ---- Gone members -----------------------------------------------------------------------------
+
+// A member that leaves goes to the folded "Parties" group, until a click empties it, it comes back
+// (the same identity, on a new connection), or ten minutes have passed.
 function retirerMembre(rang) {
   const m = membres.get(rang);
-  if (!m || m.parti) return;
-  m.parti = true;
-  m.carte.classList.add('partie');
-  m.elEtat.textContent = 'parti';
-  m.minuterie = setTimeout(() => {
-    membres.delete(rang);
-    m.carte.remove();
-    nettoyerGroupes();
-    filtrer();
-  }, DELAI_DEPART_MS);
+  if (!m) return;
+  membres.delete(rang);
+  m.carte.remove();
+  m.rangee.remove();
+  nettoyerGroupes();
+  const cle = texte(m.donnees.id) || 'rang ' + rang;
+  oublierParti(cle);
+  const heure = new Date().toLocaleTimeString('fr-FR', { hour: '2-digit', minute: '2-digit' });
+  const element = el('li', '', nomPiste(m.donnees) + ' — ' + nomLogiciel(m.donnees) + ' · partie à ' + heure);
+  elListePartis.append(element);
+  partis.set(cle, { donnees: m.donnees, element, minuterie: setTimeout(() => { oublierParti(cle); filtrer(); }, OUBLI_PARTIS_MS) });
 }
+
+function oublierParti(cle) {
+  const p = partis.get(cle);
+  if (!p) return;
+  clearTimeout(p.minuterie);
+  p.element.remove();
+  partis.delete(cle);
+}
+
+function revenu(d) {
+  if (texte(d.id)) oublierParti(texte(d.id));
+}
+
+document.getElementById('oublier-partis').addEventListener('click', () => {
+  for (const cle of [...partis.keys()]) oublierParti(cle);
+  filtrer();
+});
 
 function nettoyerGroupes() {
   for (const [nom, g] of groupes) {
@@ -277,39 +418,65 @@ function filtrer() {
   let visibles = 0;
   for (const m of membres.values()) {
     const voit = !f || texte(m.donnees.piste).toLocaleLowerCase('fr').includes(f);
+    m.masque = !voit;
     m.carte.hidden = !voit;
-    if (voit && !m.parti) visibles++;
+    m.rangee.hidden = !voit;
+    if (voit) visibles++;
   }
   for (const g of groupes.values()) g.section.hidden = ![...g.grille.children].some((c) => !c.hidden);
-  const total = [...membres.values()].filter((m) => !m.parti).length;
-  elCompte.textContent = f ? visibles + ' sur ' + total + (total > 1 ? ' instances' : ' instance') : total + (total > 1 ? ' instances' : ' instance');
+  const total = membres.size;
+  const mot = total > 1 ? ' instances' : ' instance';
+  elCompte.textContent = f ? visibles + ' sur ' + total + mot : total + mot;
   elVide.hidden = membres.size > 0;
+  elPartis.hidden = partis.size === 0;
+  elTitrePartis.textContent = 'Parties (' + partis.size + ')';
 }
 
 elFiltre.addEventListener('input', filtrer);
 
-// ---- Event stream -----------------------------------------------------------------------------
+// ---- Views ------------------------------------------------------------------------------------
+
+function choisirVue(vue, garder) {
+  const compacte = vue === 'compacte';
+  elGroupes.hidden = compacte;
+  elCompacte.hidden = !compacte;
+  boutonsVue.cartes.setAttribute('aria-pressed', String(!compacte));
+  boutonsVue.compacte.setAttribute('aria-pressed', String(compacte));
+  if (garder) { try { localStorage.setItem('marelo-vue', compacte ? 'compacte' : 'cartes'); } catch (e) { /* private mode */ } }
+}
+boutonsVue.cartes.addEventListener('click', () => choisirVue('cartes', true));
+boutonsVue.compacte.addEventListener('click', () => choisirVue('compacte', true));
+try { choisirVue(localStorage.getItem('marelo-vue') || 'cartes', false); } catch (e) { choisirVue('cartes', false); }
+window.addEventListener('storage', (e) => { if (e.key === 'marelo-vue' && e.newValue) choisirVue(e.newValue, false); });
+
+// ---- Events, shared between the tabs -----------------------------------------------------------
 
 let etatLiaison = 'attente';
+let messageLiaison = 'Connexion au chef…';
+let porteur = false; // this tab reads the stream
+const canal = 'BroadcastChannel' in window ? new BroadcastChannel('marelo-chef') : null;
 
 function montrerLiaison(etat, message) {
+  if (etatLiaison === 'session' && etat !== 'relie') return; // a lost session stays told
   etatLiaison = etat;
+  messageLiaison = message || '';
   document.body.classList.toggle('injoignable', etat !== 'relie');
-  elLiaison.className = etat === 'relie' ? '' : 'alerte';
+  elLiaison.className = etat === 'relie' ? '' : etat === 'attente' ? 'avis' : 'alerte';
   elLiaison.hidden = etat === 'relie';
   if (message) elLiaison.textContent = message;
   // Without the leader nobody knows whether a member is still there.
-  for (const m of membres.values()) m.elEtat.textContent = etat !== 'relie' ? 'inconnu' : m.parti ? 'parti' : 'relié';
+  for (const m of membres.values()) montrerEtat(m);
+  if (porteur && canal) canal.postMessage({ type: 'liaison', etat, message });
 }
 
 function traiter(type, donnees) {
   let d;
-  try { d = JSON.parse(donnees); } catch (e) { return; }
+  try { d = typeof donnees === 'string' ? JSON.parse(donnees) : donnees; } catch (e) { return; }
+  if (!d || typeof d !== 'object') return;
   if (type === 'etat') {
     const presents = new Set();
     for (const m of Array.isArray(d.membres) ? d.membres : []) { recevoirMembre(m); presents.add(m.rang); }
-    for (const [rang, m] of membres) if (!presents.has(rang)) { clearTimeout(m.minuterie); m.carte.remove(); membres.delete(rang); }
-    nettoyerGroupes();
+    for (const rang of [...membres.keys()]) if (!presents.has(rang)) retirerMembre(rang);
   } else if (type === 'membre') {
     recevoirMembre(d);
   } else if (type === 'depart') {
@@ -318,12 +485,33 @@ function traiter(type, donnees) {
   filtrer();
 }
 
-async function ecouter() {
+function tableActuelle() {
+  return { membres: [...membres.values()].sort((a, b) => a.donnees.rang - b.donnees.rang).map((m) => m.donnees) };
+}
+
+if (canal) {
+  canal.onmessage = (e) => {
+    const msg = e.data || {};
+    if (msg.type === 'demande') {
+      if (porteur) canal.postMessage({ type: 'etat', donnees: tableActuelle(), liaison: etatLiaison, message: messageLiaison });
+    } else if (!porteur) {
+      if (msg.type === 'liaison') montrerLiaison(msg.etat, msg.message);
+      else {
+        if (msg.type === 'etat' && msg.liaison) montrerLiaison(msg.liaison, msg.message);
+        traiter(msg.type, msg.donnees);
+      }
+    }
+  };
+}
+
+// Reads the event stream until the page goes or the session is refused; every event also goes to
+// the other tabs.
+async function ecouter(arret) {
   let attente = 500;
-  for (;;) {
+  while (!arret.signal.aborted) {
     let statut = 0;
     try {
-      const r = await fetch('/api/evenements', { cache: 'no-store', headers: { 'Authorization': 'Bearer ' + jeton } });
+      const r = await fetch('/api/evenements', { cache: 'no-store', signal: arret.signal });
       statut = r.status;
       if (r.ok && r.body) {
         montrerLiaison('relie');
@@ -344,25 +532,46 @@ async function ecouter() {
               if (ligne.startsWith('event: ')) type = ligne.slice(7);
               else if (ligne.startsWith('data: ')) donnees += ligne.slice(6);
             }
-            if (donnees) traiter(type, donnees);
+            if (donnees) {
+              traiter(type, donnees);
+              if (canal) canal.postMessage({ type, donnees });
+            }
           }
         }
       }
     } catch (e) {
-      // unreachable: tried again below
+      // unreachable, or this tab let the stream go: tried again below
     }
+    if (arret.signal.aborted) return;
     if (statut === 401) {
-      montrerLiaison('jeton', 'Le chef ne reconnaît plus cette page (il a redémarré avec un nouveau jeton) : ouvrez l’adresse qu’il affiche dans son terminal.');
+      montrerLiaison('session', MESSAGE_SESSION);
       return;
     }
     montrerLiaison('perdu', statut === 429
-      ? 'Trop de pages sont ouvertes sur le chef (8 au plus) : nouvelle tentative dans un instant…'
+      ? 'Trop de navigateurs sont ouverts sur le chef : nouvelle tentative dans un instant…'
       : 'Chef injoignable : nouvelle tentative dans un instant…');
     await new Promise((ok) => setTimeout(ok, attente));
     attente = Math.min(attente * 2, 4000);
   }
 }
 
+// Holds the stream while this tab lives; a frozen tab lets it go to another.
+let arretFlux = null;
+let enFile = false; // this tab holds the lock or waits for it
+function porter() {
+  enFile = true;
+  const lancer = async () => {
+    porteur = true;
+    arretFlux = new AbortController();
+    try { await ecouter(arretFlux); } finally { porteur = false; enFile = false; }
+  };
+  if (navigator.locks && canal) navigator.locks.request('marelo-flux', lancer);
+  else lancer();
+}
+document.addEventListener('freeze', () => { if (arretFlux) arretFlux.abort(); });
+document.addEventListener('resume', () => { if (!enFile && etatLiaison !== 'session') porter(); });
+
 filtrer();
-if (!jeton) montrerLiaison('jeton', 'Adresse sans jeton : ouvrez l’adresse affichée par marelo-chef.');
-else ecouter();
+montrerLiaison('attente', messageLiaison);
+if (canal) canal.postMessage({ type: 'demande' });
+porter();
