@@ -2,7 +2,7 @@
 // streams, and clients that misbehave. Members are bare sockets speaking the instance protocol.
 
 #include "PageChef.h"
-#include "Aides.h"
+#include "ChefAvecPage.h"
 #include "Http.h"
 #include "Jeton.h"
 #include "Messages.h"
@@ -19,7 +19,6 @@ using namespace essais;
 
 namespace
 {
-const std::string jetonEssai = "00112233445566778899aabbccddeeff";
 
 juce::var parametresEssai (double quantite)
 {
@@ -88,23 +87,8 @@ struct Flux
     }
 };
 
-struct PageChefTest : ::testing::Test
+struct PageChefTest : ChefAvecPage
 {
-    std::ostringstream sortie, erreurs;
-    marelo::chef::ProgrammeChef programme{ sortie, erreurs };
-    std::unique_ptr<marelo::chef::PageChef> page;
-    int port = 0;
-
-    void SetUp() override
-    {
-        std::signal (SIGPIPE, SIG_IGN);
-        portsDuTest();
-        ASSERT_TRUE (programme.ecouter());
-        page = std::make_unique<marelo::chef::PageChef> (programme, jetonEssai);
-        ASSERT_TRUE (page->demarrer (0));
-        port = page->getServeur().getPort();
-    }
-
     /** A member that announces itself; returns its socket once the leader has its record. */
     Brut membre (const juce::String& piste, double quantite = 50.0)
     {

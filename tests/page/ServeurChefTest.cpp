@@ -1,7 +1,7 @@
 // The leader's page server against clients that misbehave on purpose: bytes trickled one at a time,
 // bodies too large, a stop while they hold on, and members whose texts are huge or who never stop.
 
-#include "Aides.h"
+#include "ChefAvecPage.h"
 #include "Http.h"
 #include "Messages.h"
 #include "PageChef.h"
@@ -23,25 +23,9 @@ using namespace essais;
 
 namespace
 {
-const std::string jetonEssai = "00112233445566778899aabbccddeeff";
 
-struct ServeurChef : ::testing::Test
+struct ServeurChef : ChefAvecPage
 {
-    std::ostringstream sortie, erreurs;
-    marelo::chef::ProgrammeChef programme{ sortie, erreurs };
-    std::unique_ptr<marelo::chef::PageChef> page;
-    int port = 0;
-
-    void SetUp() override
-    {
-        std::signal (SIGPIPE, SIG_IGN);
-        portsDuTest();
-        ASSERT_TRUE (programme.ecouter());
-        page = std::make_unique<marelo::chef::PageChef> (programme, jetonEssai);
-        ASSERT_TRUE (page->demarrer (0));
-        port = page->getServeur().getPort();
-    }
-
     std::string entetes (const std::string& autres = {}) const
     {
         return "Host: 127.0.0.1:" + std::to_string (port) + "\r\nAuthorization: Bearer " + jetonEssai +

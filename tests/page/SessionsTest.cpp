@@ -1,7 +1,7 @@
 // Who may use the page: one-time tickets, the sessions they open, and the session cookie over real
 // loopback HTTP.
 
-#include "Aides.h"
+#include "ChefAvecPage.h"
 #include "Http.h"
 #include "PageChef.h"
 
@@ -54,22 +54,8 @@ TEST (Sessions, UnTicketSertUneFoisDansLaMinuteEtLesPlusVieuxPartentDAbord)
 
 namespace
 {
-struct SessionsHttp : ::testing::Test
+struct SessionsHttp : ChefAvecPage
 {
-    std::ostringstream sortie, erreurs;
-    marelo::chef::ProgrammeChef programme{ sortie, erreurs };
-    std::unique_ptr<marelo::chef::PageChef> page;
-    int port = 0;
-
-    void SetUp() override
-    {
-        std::signal (SIGPIPE, SIG_IGN);
-        portsDuTest();
-        ASSERT_TRUE (programme.ecouter());
-        page = std::make_unique<marelo::chef::PageChef> (programme, "00112233445566778899aabbccddeeff");
-        ASSERT_TRUE (page->demarrer (0));
-        port = page->getServeur().getPort();
-    }
 };
 } // namespace
 

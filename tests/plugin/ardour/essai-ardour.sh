@@ -34,60 +34,14 @@ fi
 ICI="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 VST3="$(cd "$1" && pwd)"
 LV2="$(cd "$2" && pwd)"
-# Bundles are searched by folder: each one must be alone in its own (the system's folders hold others).
-for b in "$VST3" "$LV2"; do
-    [ "$SYSTEME" -eq 0 ] || break
-    if [ "$(ls "$(dirname "$b")" | wc -l)" -ne 1 ]; then
-        echo "$(dirname "$b") holds more than $(basename "$b")" >&2
-        exit 2
-    fi
-done
-
-TRAVAIL="$(mktemp -d "${TMPDIR:-/tmp}/marelo-ardour.XXXXXX")"
-# MARELO_GARDER=1 keeps the session, renders and Ardour's output for a look.
-if [ "${MARELO_GARDER:-0}" = 1 ]; then
-    echo "== scratch folder kept: $TRAVAIL"
-else
-    trap 'rm -rf "$TRAVAIL"' EXIT
-fi
-# Ardour keeps a scanned VST3 only when its scan is newer than the module, to the second: a module
-# built in the same second as the scan was not found. Ardour is given a copy dated a minute back (an
-# installed module carries the date of its package's commit).
-if [ "$SYSTEME" -eq 0 ]; then
-    mkdir -p "$TRAVAIL/vst3"
-    cp -r "$VST3" "$TRAVAIL/vst3/"
-    VST3="$TRAVAIL/vst3/$(basename "$VST3")"
-    find "$VST3" -exec touch -h -d "@$(($(date +%s) - 60))" {} +
-fi
-
-export HOME="$TRAVAIL/maison"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+source "$ICI/ardour-commun.sh"
+preparer_ardour ardour
 mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts" "$XDG_CONFIG_HOME/ardour7/export" "$TRAVAIL/rendus"
 cp "$ICI/source-essai.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
 # The renders are 32-bit float WAV, in the format Ardour ships under that name ("BWAV 32float
 # Export"); the preset names the files and keeps them in the session.
 cp "$ICI/flottant.preset" "$XDG_CONFIG_HOME/ardour7/export/"
-# The dummy backend is hidden from Ardour's list unless asked for.
-CHEMIN_VST3=""
-[ "$SYSTEME" -eq 1 ] || CHEMIN_VST3="<Option name=\"plugin-path-vst3\" value=\"$(dirname "$VST3")\"/>"
-cat >"$XDG_CONFIG_HOME/ardour7/config" <<FIN
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-    $CHEMIN_VST3
-  </Config>
-</Ardour>
-FIN
-if [ "$SYSTEME" -eq 1 ]; then unset LV2_PATH; else export LV2_PATH="$(dirname "$LV2")"; fi
-# Debian's Ardour 7.3 mixes with AVX-512 routines that corrupt memory on some processors.
-export ARDOUR_FPU_FLAGS=15
-# The instances must not meet a leader running on this computer.
-export SOLVANE_PORT_ESSAI=$((52000 + $$ % 2000 * 6))
-export MARELO_SESSION="$TRAVAIL/session" MARELO_SORTIES="$TRAVAIL/rendus"
-
-# Ardour's session tool reads VST3 plug-ins from the cache its scanner writes.
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$VST3"
+export MARELO_SORTIES="$TRAVAIL/rendus"
 
 ardour() {
     local journal="$TRAVAIL/ardour-$1.txt"

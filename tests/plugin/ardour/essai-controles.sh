@@ -20,42 +20,9 @@ fi
 ICI="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 VST3="$(cd "$1" && pwd)"
 LV2="$(cd "$2" && pwd)"
-for b in "$VST3" "$LV2"; do
-    if [ "$(ls "$(dirname "$b")" | wc -l)" -ne 1 ]; then
-        echo "$(dirname "$b") holds more than $(basename "$b")" >&2
-        exit 2
-    fi
-done
-
-TRAVAIL="$(mktemp -d "${TMPDIR:-/tmp}/marelo-controles.XXXXXX")"
-if [ "${MARELO_GARDER:-0}" = 1 ]; then
-    echo "== scratch folder kept: $TRAVAIL"
-else
-    trap 'rm -rf "$TRAVAIL"' EXIT
-fi
-# As in essai-ardour.sh: a VST3 copy dated a minute back (Ardour keeps a scan only when it is newer
-# than the module), a scratch home with the dummy backend shown, Ardour's own FPU flags, test ports.
-mkdir -p "$TRAVAIL/vst3"
-cp -r "$VST3" "$TRAVAIL/vst3/"
-VST3="$TRAVAIL/vst3/$(basename "$VST3")"
-find "$VST3" -exec touch -h -d "@$(($(date +%s) - 60))" {} +
-export HOME="$TRAVAIL/maison"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
-mkdir -p "$XDG_CONFIG_HOME/ardour7"
-cat >"$XDG_CONFIG_HOME/ardour7/config" <<FIN
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-    <Option name="plugin-path-vst3" value="$(dirname "$VST3")"/>
-  </Config>
-</Ardour>
-FIN
-export LV2_PATH="$(dirname "$LV2")"
-export ARDOUR_FPU_FLAGS=15
-export SOLVANE_PORT_ESSAI=$((54000 + $$ % 1000 * 6))
-export MARELO_SESSION="$TRAVAIL/session"
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$VST3"
+SYSTEME=0
+source "$ICI/ardour-commun.sh"
+preparer_ardour controles
 
 JOURNAL="$TRAVAIL/ardour.txt"
 : >"$JOURNAL"
