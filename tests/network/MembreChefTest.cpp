@@ -96,7 +96,7 @@ TEST_F (MembreEtChef, BonjourPuisParametresQuandIlsChangent)
     EXPECT_TRUE (i.identite.containsOnly ("0123456789abcdef"));
     EXPECT_EQ (i.produit, "Marelo");
     EXPECT_EQ (i.role, "plugin");
-    EXPECT_EQ (i.version, "1.0.0");
+    EXPECT_EQ (i.version, MARELO_VERSION);
     EXPECT_EQ (i.piste, "");
     EXPECT_EQ (i.logiciel, juce::String (juce::PluginHostType().getHostDescription()));
     ASSERT_EQ (i.parametres.size(), 10);

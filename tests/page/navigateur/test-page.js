@@ -257,7 +257,8 @@ async function principal() {
       assert.strictEqual(await partis.locator('summary').textContent(), 'Parties (1)');
       assert.ok(await partis.locator('li').isHidden(), 'replié');
       await partis.locator('summary').click();
-      assert.match(await partis.locator('li').textContent(), /^<img src=x onerror=alert\(1\)> — Logiciel inconnu/);
+      // The bench hosts its instances through JUCE, which gives the host's program name as its own.
+      assert.match(await partis.locator('li').textContent(), /^<img src=x onerror=alert\(1\)> — marelo-banc-page · partie à /);
       await partis.getByRole('button', { name: 'Oublier ces instances' }).click();
       assert.ok(await partis.isHidden());
     });
