@@ -39,6 +39,12 @@ namespace
         return resultat;
     }
 
+    /** The gain a dip at level `niv` (0 at its deepest, 1 at rest) applies at this depth. */
+    inline float gainDuCreux (float niv, float profondeur) noexcept
+    {
+        return 1.0f - (1.0f - niv) * profondeur;
+    }
+
     template <int forme>
     float niveau (const TableForme& table, float x) noexcept
     {
@@ -84,7 +90,7 @@ namespace
             {
                 const float niv = niveau<forme> (*table, static_cast<float> (progression));
                 progression += increment;
-                cible = 1.0f - (1.0f - niv) * profondeur;
+                cible = gainDuCreux (niv, profondeur);
             }
 
             gain = gain + (cible - gain) * coefficient;
@@ -240,13 +246,13 @@ void Moteur::gainsTempo (Passe& passe) noexcept
 
     // At the start the gain is where the dip is, rather than gliding in from no dip.
     if (depart_ && passe.debut == 0 && passe.nb > 0)
-        gain = 1.0f - (1.0f - niveau<forme> (passe.table, static_cast<float> (phase))) * passe.profondeur;
+        gain = gainDuCreux (niveau<forme> (passe.table, static_cast<float> (phase)), passe.profondeur);
 
     for (int j = 0; j < passe.nb; ++j)
     {
         const float niv = niveau<forme> (passe.table, static_cast<float> (phase));
         phase += passe.increment;
-        const float cible = 1.0f - (1.0f - niv) * passe.profondeur;
+        const float cible = gainDuCreux (niv, passe.profondeur);
         if (phase >= 1.0)
             phase -= 1.0;
 
