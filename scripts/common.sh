@@ -56,7 +56,7 @@ installer_dependances_essais() {
 installer_paquets() {
     local manquants=()
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+        [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || manquants+=("$p")
     done
     if [ ${#manquants[@]} -eq 0 ]; then
         echo "== dependencies already installed"

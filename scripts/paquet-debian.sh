@@ -109,8 +109,8 @@ for b in "${BINAIRES[@]}"; do
         *.so) strip --remove-section=.comment --remove-section=.note --strip-unneeded "$b" ;;
         *) strip --remove-section=.comment --remove-section=.note "$b" ;;
     esac
-    readelf -n "$b" | grep -q "Build ID" || erreur "$b has no build id"
-    if readelf -d "$b" | grep -Eq "\((RPATH|RUNPATH)\)"; then erreur "$b carries a run path"; fi
+    grep -q "Build ID" <<<"$(readelf -n "$b")" || erreur "$b has no build id"
+    if grep -Eq "\((RPATH|RUNPATH)\)" <<<"$(readelf -d "$b")"; then erreur "$b carries a run path"; fi
 done
 
 # Manual pages: NAME.1 in English, NAME.fr.1 in French.

@@ -47,7 +47,7 @@ $INCONNUES"
 # 2. lv2info, on this bundle alone.
 INFO="$(LV2_PATH="$(dirname "$BUNDLE")" lv2info "$URI" 2>&1)"
 printf '%s\n' "$INFO" | sed -n '1,/^\tPort 0/p'
-attendre() { printf '%s\n' "$INFO" | grep -qE "$1" || echec "lv2info ne montre pas : $2"; }
+attendre() { grep -qE "$1" <<<"$INFO" || echec "lv2info ne montre pas : $2"; }
 attendre $'^\tName: +Marelo$' "le nom"
 attendre $'^\tAuthor: +Solvane$' "l'auteur"
 attendre $'^\tHas latency: +yes, reported by port' "la latence"

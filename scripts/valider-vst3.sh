@@ -37,9 +37,9 @@ RESUME="$(printf '%s\n' "$SORTIE" | grep -E '^Result: [0-9]+ tests passed, [0-9]
 [ -n "$RESUME" ] || echec "pas de résumé : le validateur s'est arrêté en route"
 [ -n "$ECHECS" ] || echec "aucun échec : si le programme a maintenant un nom, ce script est à revoir"
 [ "$ECHECS" = "Scan Programs" ] || echec "échecs inattendus : $(printf '%s' "$ECHECS" | paste -sd ',' -)"
-printf '%s\n' "$ERREURS_PROGRAMMES" | grep -qvE '^ERROR: Programlist [0-9]+->Program [0-9]+: has no name!!!$' &&
+grep -qvE '^ERROR: Programlist [0-9]+->Program [0-9]+: has no name!!!$' <<<"$ERREURS_PROGRAMMES" &&
     echec "erreur inattendue dans Scan Programs : $ERREURS_PROGRAMMES"
 [ "$(printf '%s\n' "$ERREURS_PROGRAMMES" | grep -c .)" -eq 1 ] || echec "Scan Programs : une seule erreur attendue"
-printf '%s\n' "$RESUME" | grep -qE ', 1 tests failed$' || echec "résumé inattendu : $RESUME"
+grep -qE ', 1 tests failed$' <<<"$RESUME" || echec "résumé inattendu : $RESUME"
 
 echo "== vst3-validator : seul échec, attendu : Scan Programs (programme sans nom)"

@@ -22,7 +22,7 @@ fi
 [ "$(id -u)" -eq 0 ] || erreur "installing a package needs root: run it with sudo"
 DEB="$(realpath "$1")"
 [ -f "$DEB" ] || erreur "no package $1"
-if dpkg-query -W -f='${Status}' marelo 2>/dev/null | grep -q "install ok installed"; then
+if [ "$(dpkg-query -W -f='${Status}' marelo 2>/dev/null)" = "install ok installed" ]; then
     erreur "marelo is already installed here: remove it first (apt-get remove marelo)"
 fi
 URI="https://solvane.com/plugins/marelo"
@@ -31,7 +31,7 @@ UTILISATEUR=nobody
 TRAVAIL="$(mktemp -d "${TMPDIR:-/tmp}/marelo-verifier-paquet.XXXXXX")"
 chmod 755 "$TRAVAIL"
 retirer() {
-    if dpkg-query -W -f='${Status}' marelo 2>/dev/null | grep -q "install ok installed"; then
+    if [ "$(dpkg-query -W -f='${Status}' marelo 2>/dev/null)" = "install ok installed" ]; then
         DEBIAN_FRONTEND=noninteractive apt-get remove -y marelo >/dev/null 2>&1 || true
     fi
     rm -rf "$TRAVAIL"

@@ -39,11 +39,11 @@ while [ $# -gt 0 ]; do
     for page in "${pages[@]}"; do
         texte="$(texte_page "$page")"
         for option in "${options[@]}"; do
-            printf '%s\n' "$texte" | grep -qE -- "(^|[^A-Za-z0-9-])${option}([^A-Za-z0-9-]|\$)" \
+            grep -qE -- "(^|[^A-Za-z0-9-])${option}([^A-Za-z0-9-]|\$)" <<<"$texte" \
                 || manque "$(basename "$page"): option $option of $nom --aide is missing"
         done
         for code in "${codes[@]}"; do
-            printf '%s\n' "$texte" | grep -qE "^\.B ${code}\$" \
+            grep -qE "^\.B ${code}\$" <<<"$texte" \
                 || manque "$(basename "$page"): exit code $code of $nom --aide is missing"
         done
     done
