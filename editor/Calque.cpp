@@ -63,10 +63,11 @@ void Calque::retoucher (const juce::RectangleList<int>& zones,
     // one the value the full drawing gave it, but for one thing. The renderer moves every edge
     // right of the clip's bounds into its last pixel column, which the full drawing only did at the
     // image's edge: each clip takes one more column on the right, whose pixels are put back after.
+    // Kept as given, overlaps and all: a list that split them would multiply the drawings.
     juce::RectangleList<int> touches;
     for (const auto& r : zones)
-        touches.add (pixelsDe (r.getIntersection (zone), echelle).getIntersection (pixels) -
-                     pixels.getPosition());
+        touches.addWithoutMerging (pixelsDe (r.getIntersection (zone), echelle).getIntersection (pixels) -
+                                   pixels.getPosition());
     if (touches.isEmpty())
         return;
 
@@ -100,14 +101,30 @@ void Calque::retoucher (const juce::RectangleList<int>& zones,
     }
 }
 
-void Calque::copier (juce::Graphics& g) const
+void Calque::copier (juce::Graphics& g, const juce::RectangleList<int>& indices) const
 {
     if (!image.isValid())
         return;
 
-    // A tick's repaint is a few small rectangles far apart (the marker's column, the read-out):
-    // copying their bounding box would cost more than all the rest of the tick. The box is copied
-    // in squares, only those the clip reaches.
+    // The renderer copies an image through an edge table of its rectangle, cut by the clip: cheap
+    // when the clip covers that rectangle whole, dear when it has to cut many pieces out of it. The
+    // places the owner asked to repaint are copied one by one, each with the clip reduced to it.
+    juce::Graphics::ScopedSaveState etat (g);
+    for (const auto& r : indices)
+    {
+        const auto partie = r.getIntersection (zone);
+        if (partie.isEmpty() || !g.clipRegionIntersects (partie))
+            continue;
+        juce::Graphics::ScopedSaveState dans (g);
+        g.reduceClipRegion (partie);
+        copierPartie (g, partie);
+    }
+    for (const auto& r : indices)
+        g.excludeClipRegion (r);
+
+    // What else the clip holds (a tick's repaint is a few small rectangles far apart): copying its
+    // bounding box would cost more than all the rest of the tick. The box is copied in squares,
+    // only those the clip reaches.
     constexpr int cote = 64;
     const auto bornes = g.getClipBounds().getIntersection (zone);
     for (int y = bornes.getY(); y < bornes.getBottom(); y += cote)

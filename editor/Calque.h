@@ -27,8 +27,11 @@ public:
     void retoucher (const juce::RectangleList<int>& zones,
                     const std::function<void (juce::Graphics&)>& dessiner);
 
-    /** Copies the image onto g, whose scale must be the one it was drawn at. */
-    void copier (juce::Graphics& g) const;
+    /** Copies the image onto g, whose scale must be the one it was drawn at. `indices` are where the
+        clip is likely to lie (window units, overlaps allowed): they are copied first, one by one,
+        which is cheaper than cutting the clip's pieces out of larger squares; any of the clip
+        outside them is copied all the same. */
+    void copier (juce::Graphics& g, const juce::RectangleList<int>& indices = {}) const;
 
     bool estVide() const noexcept { return !image.isValid(); }
 

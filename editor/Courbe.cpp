@@ -205,7 +205,8 @@ void MareloEditor::peindreCourbe (juce::Graphics& g)
         fixe (g);
     }
     else
-        calqueCourbe.copier (g);
+        calqueCourbe.copier (g, zonesDemandees);
+    zonesDemandees.clear();
 
     const auto m = mobilesCourbe (geo, cle);
     dessinerMobiles (g, geo, m);
@@ -225,10 +226,18 @@ void MareloEditor::dessinerFixe (juce::Graphics& g, juce::Rectangle<float> r, co
     const auto& t = geo.trace;
     const float d = cle.profondeur;
 
+    // A retouched column well inside the panel sees neither its corners nor its edge: there the
+    // panel is a plain rectangle, which costs far less than its rounded outline.
+    const auto clip = g.getClipBounds();
     g.setColour (p[3]);
-    g.fillRoundedRectangle (r, static_cast<float> (rayonPanneau));
-    g.setColour (p[2]);
-    g.drawRoundedRectangle (r, static_cast<float> (rayonPanneau), 1.0f);
+    if (r.reduced (static_cast<float> (rayonPanneau) + 1.0f).contains (clip.toFloat()))
+        g.fillRect (clip);
+    else
+    {
+        g.fillRoundedRectangle (r, static_cast<float> (rayonPanneau));
+        g.setColour (p[2]);
+        g.drawRoundedRectangle (r, static_cast<float> (rayonPanneau), 1.0f);
+    }
 
     dessinerNiveaux (g, p, r, t);
     dessinerTemps (g, p, t, cle.perso);

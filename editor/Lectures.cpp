@@ -105,6 +105,11 @@ juce::RectangleList<int> MareloEditor::suivreCourbe()
     }
     for (const auto& r : zones)
         repaint (r);
+    if (zonesDemandees.getNumRectangles() + zones.getNumRectangles() > 64)
+        zonesDemandees.clear();
+    else
+        for (const auto& r : zones)
+            zonesDemandees.addWithoutMerging (r);
     cleTic = std::move (cle);
     mobilesTic = std::move (mobiles);
     return zones;

@@ -253,6 +253,9 @@ private:
     Calque calqueCourbe;
     CleCourbe cleCalque, cleTic;
     Mobiles mobilesTic;
+    /** The curve view's places asked to be repainted since the last paint, where the layer's copy
+        starts; only a hint, dropped when it grows long. */
+    juce::RectangleList<int> zonesDemandees;
 
     float echelleVoulue() const;
     void appliquerEchelle();

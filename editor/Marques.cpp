@@ -6,6 +6,7 @@
 #include "Polices.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -20,6 +21,44 @@ constexpr float porteePoignee = poignee / 2.0f + traitVif / 2.0f + 1.0f;
 juce::Rectangle<float> carre (juce::Point<float> centre, float demiCote)
 {
     return juce::Rectangle<float> (2.0f * demiCote, 2.0f * demiCote).withCentre (centre);
+}
+
+/** What one more drawing of the layer costs, as an area in window units: two boxes whose union
+    box covers less than this beyond them are drawn as one. */
+constexpr juce::int64 aireParDessin = 2500;
+
+juce::int64 aire (juce::Rectangle<int> r)
+{
+    return static_cast<juce::int64> (r.getWidth()) * r.getHeight();
+}
+
+/** Joins the boxes two by two, the cheapest union first, while a union saves a drawing for less
+    than its cost in pixels. The few left may overlap. */
+void regrouper (std::vector<juce::Rectangle<int>>& boites)
+{
+    for (;;)
+    {
+        size_t a = 0, b = 0;
+        juce::int64 meilleur = aireParDessin;
+        for (size_t i = 0; i < boites.size(); ++i)
+            for (size_t j = i + 1; j < boites.size(); ++j)
+            {
+                const auto& p = boites[i];
+                const auto& q = boites[j];
+                const auto surplus =
+                    aire (p.getUnion (q)) - aire (p) - aire (q) + aire (p.getIntersection (q));
+                if (surplus < meilleur)
+                {
+                    meilleur = surplus;
+                    a = i;
+                    b = j;
+                }
+            }
+        if (a == b)
+            return;
+        boites[a] = boites[a].getUnion (boites[b]);
+        boites.erase (boites.begin() + static_cast<std::ptrdiff_t> (b));
+    }
 }
 } // namespace
 
@@ -91,8 +130,12 @@ MareloEditor::zonesFixesChangees (const Geometrie& geo, const CleCourbe& avant, 
 
     const int n = static_cast<int> (apres.points.size());
     const float d = apres.profondeur;
-    juce::RectangleList<int> zones;
-    const auto ajouter = [&zones] (juce::Rectangle<float> r) { zones.add (r.getSmallestIntegerContainer()); };
+    std::vector<juce::Rectangle<int>> boites;
+    const auto ajouter = [&boites, cadre = apres.zone.expanded (1)] (juce::Rectangle<float> r)
+    {
+        if (const auto b = r.getSmallestIntegerContainer().getIntersection (cadre); !b.isEmpty())
+            boites.push_back (b);
+    };
     const auto marquePoint = [&] (const CleCourbe& c, int i)
     {
         if (i >= 0 && i < n)
@@ -170,6 +213,9 @@ MareloEditor::zonesFixesChangees (const Geometrie& geo, const CleCourbe& avant, 
         }
     }
 
-    zones.clipTo (apres.zone.expanded (1));
+    regrouper (boites);
+    juce::RectangleList<int> zones;
+    for (const auto& b : boites)
+        zones.addWithoutMerging (b);
     return zones;
 }

@@ -39,6 +39,32 @@ std::vector<PointForme> nettoyerPoints (std::vector<PointForme> points)
     return points;
 }
 
+namespace
+{
+    /** The segment's bend: the growth rate of its exponential, or 0 for a straight segment. The
+        bend is mirrored on falling segments so that a positive arrondi always bulges upwards. */
+    float courbure (const PointForme& p0, const PointForme& p1) noexcept
+    {
+        float k = -6.0f * p0.arrondi;
+        if (p1.y < p0.y)
+            k = -k;
+        return std::fabs (k) >= 0.001f ? k : 0.0f;
+    }
+
+    /** The level at a (within 0..1) on the segment p0-p1, whose bend k has exp(k) = expK. */
+    float surSegment (const PointForme& p0, const PointForme& p1, float a, float k, float expK) noexcept
+    {
+        if (p1.x - p0.x <= 0.000001f)
+            return p1.y;
+
+        float t = std::clamp ((a - p0.x) / (p1.x - p0.x), 0.0f, 1.0f);
+        if (k != 0.0f)
+            t = (std::exp (k * t) - 1.0f) / (expK - 1.0f);
+
+        return std::clamp (p0.y + (p1.y - p0.y) * t, 0.0f, 1.0f);
+    }
+} // namespace
+
 float evaluerPoints (const std::vector<PointForme>& points, float x) noexcept
 {
     if (points.size() < 2)
@@ -51,28 +77,40 @@ float evaluerPoints (const std::vector<PointForme>& points, float x) noexcept
     while (i + 1 < dernier && !(a < points[i + 1].x))
         ++i;
 
-    const PointForme& p0 = points[i];
-    const PointForme& p1 = points[i + 1];
-    if (p1.x - p0.x <= 0.000001f)
-        return p1.y;
-
-    float t = std::clamp ((a - p0.x) / (p1.x - p0.x), 0.0f, 1.0f);
-
-    // The bend is mirrored on falling segments so that a positive arrondi always bulges upwards.
-    float k = -6.0f * p0.arrondi;
-    if (p1.y < p0.y)
-        k = -k;
-    if (std::fabs (k) >= 0.001f)
-        t = (std::exp (k * t) - 1.0f) / (std::exp (k) - 1.0f);
-
-    return std::clamp (p0.y + (p1.y - p0.y) * t, 0.0f, 1.0f);
+    const float k = courbure (points[i], points[i + 1]);
+    return surSegment (points[i], points[i + 1], a, k, k != 0.0f ? std::exp (k) : 0.0f);
 }
 
 TableForme construireTable (const std::vector<PointForme>& points) noexcept
 {
     TableForme table{};
-    for (int i = 0; i < tailleTable; ++i)
-        table[static_cast<std::size_t> (i)] = evaluerPoints (points, static_cast<float> (i) / 1024.0f);
+    if (points.size() < 2)
+    {
+        table.fill (1.0f);
+        return table;
+    }
+
+    // The same values as evaluerPoints at each entry, built in one pass: the entries rise, so the
+    // segment search goes on from where the last entry found its segment (every point it passed
+    // lies at or before this entry too), and each segment's exp(k) is computed once. The shape
+    // changes on every move of a drag.
+    const std::size_t dernier = points.size() - 1;
+    std::size_t i = 0;
+    float k = courbure (points[0], points[1]);
+    float expK = k != 0.0f ? std::exp (k) : 0.0f;
+    for (int n = 0; n < tailleTable; ++n)
+    {
+        const float a = static_cast<float> (n) / 1024.0f;
+        const std::size_t avant = i;
+        while (i + 1 < dernier && !(a < points[i + 1].x))
+            ++i;
+        if (i != avant)
+        {
+            k = courbure (points[i], points[i + 1]);
+            expK = k != 0.0f ? std::exp (k) : 0.0f;
+        }
+        table[static_cast<std::size_t> (n)] = surSegment (points[i], points[i + 1], a, k, expK);
+    }
     return table;
 }
 

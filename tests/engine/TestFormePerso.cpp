@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using marelo::evaluerPoints;
@@ -90,6 +91,42 @@ TEST (FormePerso, TableDeLaDroiteContientIsur1024)
     const auto table = marelo::construireTable ({ { 0, 0, 0 }, { 1, 1, 0 } });
     for (std::size_t i = 0; i < table.size(); ++i)
         ASSERT_EQ (table[i], float (i) / 1024.0f) << i;
+}
+
+TEST (FormePerso, LaTableDonneLesValeursDEvaluerPointsAuBitPres)
+{
+    // The table is built in one pass; the engine reads it where the window draws evaluerPoints.
+    const float nan = std::nanf ("");
+    const Liste listes[] = {
+        marelo::pointsParDefaut(),
+        { { 0, 0, 0.9f },
+          { 0.2f, 1, -1 },
+          { 0.2f, 0.3f, 0.5f },
+          { 0.2005f, 0.8f, 0.0004f },
+          { 0.7f, 0.1f, -0.3f },
+          { 1, 1, 0 } },
+        // Not cleaned: out of order, out of range, NaN, a single point past the end.
+        { { 0.6f, 0.2f, 0.4f }, { 0.1f, 0.9f, -0.7f }, { 1.4f, nan, nan }, { 0.3f, -2, 3 } },
+        { { 0.5f, 0.25f, 1 } },
+        {},
+    };
+    std::vector<PointForme> trentedeux;
+    for (int i = 0; i < 32; ++i)
+        trentedeux.push_back (
+            { float (i) / 31.0f, float ((i * 7) % 11) / 10.0f, float ((i % 5) - 2) / 2.0f });
+
+    int n = 0;
+    for (const auto& points : { listes[0], listes[1], listes[2], listes[3], listes[4], trentedeux })
+    {
+        const auto table = marelo::construireTable (points);
+        for (int i = 0; i < marelo::tailleTable; ++i)
+        {
+            const float attendu = evaluerPoints (points, float (i) / 1024.0f);
+            ASSERT_EQ (std::memcmp (&table[(size_t) i], &attendu, sizeof attendu), 0)
+                << "list " << n << ", entry " << i << ": " << table[(size_t) i] << " != " << attendu;
+        }
+        ++n;
+    }
 }
 
 TEST (FormePerso, ListesToutesFaitesImitentLesFormesIntegrees)
