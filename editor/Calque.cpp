@@ -108,19 +108,21 @@ void Calque::copier (juce::Graphics& g, const juce::RectangleList<int>& indices)
 
     // The renderer copies an image through an edge table of its rectangle, cut by the clip: cheap
     // when the clip covers that rectangle whole, dear when it has to cut many pieces out of it. The
-    // places the owner asked to repaint are copied one by one, each with the clip reduced to it.
+    // places the owner asked to repaint are copied one by one, each with the clip reduced to it,
+    // and then taken out of the clip, so that places that overlap are not copied twice.
     juce::Graphics::ScopedSaveState etat (g);
     for (const auto& r : indices)
     {
         const auto partie = r.getIntersection (zone);
         if (partie.isEmpty() || !g.clipRegionIntersects (partie))
             continue;
-        juce::Graphics::ScopedSaveState dans (g);
-        g.reduceClipRegion (partie);
-        copierPartie (g, partie);
+        {
+            juce::Graphics::ScopedSaveState dans (g);
+            g.reduceClipRegion (partie);
+            copierPartie (g, partie);
+        }
+        g.excludeClipRegion (partie);
     }
-    for (const auto& r : indices)
-        g.excludeClipRegion (r);
 
     // What else the clip holds (a tick's repaint is a few small rectangles far apart): copying its
     // bounding box would cost more than all the rest of the tick. The box is copied in squares,
