@@ -116,15 +116,28 @@ SuiviMembres::SuiviMembres (Diffusion& d)
 {
 }
 
-std::string SuiviMembres::ecrireMembre (const InfoMembre& info, const Vu& avant,
+bool SuiviMembres::Vu::memeEntete (const InfoMembre& info) const
+{
+    return json != nullptr && rang == info.rang && identite == info.identite && produit == info.produit &&
+           version == info.version && piste == info.piste && logiciel == info.logiciel;
+}
+
+std::string SuiviMembres::ecrireMembre (const InfoMembre& info, const Vu& avant, std::string& entete,
                                         std::vector<Vu::Parametre>& parametres)
 {
     // jsonMembrePage's text, with its parameters written last: the header's closing brace gives way
-    // to them. A parameter whose announced values are those of the same place in the previous list
-    // keeps its text, so that a change of one value writes one parameter, not the whole member.
-    auto texte = solvane::reseau::ecrireJson (jsonEntete (info)).toStdString();
-    texte.pop_back();
-    texte += ", \"parametres\": [";
+    // to them. The header is kept while its fields are, and a parameter whose announced values are
+    // those of the same place in the previous list keeps its text, so that a change of one value
+    // writes one parameter, not the whole member.
+    if (avant.memeEntete (info))
+        entete = avant.entete;
+    else
+    {
+        entete = solvane::reseau::ecrireJson (jsonEntete (info)).toStdString();
+        entete.pop_back();
+        entete += ", \"parametres\": [";
+    }
+    auto texte = entete;
 
     const bool memeProduit = avant.json != nullptr && avant.produit == info.produit;
     if (const auto* liste = info.parametres.getArray())
@@ -167,12 +180,11 @@ void SuiviMembres::actualiser (const std::map<solvane::reseau::Chef::Client*, In
     for (const auto& [client, info] : membres)
     {
         auto& vu = vus[client];
-        if (vu.json == nullptr || vu.rang != info.rang || vu.liste.getArray() != info.parametres.getArray() ||
-            vu.identite != info.identite || vu.produit != info.produit || vu.version != info.version ||
-            vu.piste != info.piste || vu.logiciel != info.logiciel)
+        if (!vu.memeEntete (info) || vu.liste.getArray() != info.parametres.getArray())
         {
+            std::string entete;
             std::vector<Vu::Parametre> parametres;
-            auto texte = ecrireMembre (info, vu, parametres);
+            auto texte = ecrireMembre (info, vu, entete, parametres);
             // The same text again (a list announced anew without a change) is no news for the page.
             const bool nouveau = vu.json == nullptr || *vu.json != texte;
             vu = { info.rang,
@@ -182,6 +194,7 @@ void SuiviMembres::actualiser (const std::map<solvane::reseau::Chef::Client*, In
                    info.version,
                    info.piste,
                    info.logiciel,
+                   std::move (entete),
                    std::move (parametres),
                    nouveau ? std::make_shared<const std::string> (std::move (texte)) : vu.json };
             if (nouveau)

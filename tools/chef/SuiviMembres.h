@@ -44,14 +44,19 @@ private:
         // same values. Held, so that a later list cannot take its address.
         juce::var liste;
         juce::String identite, produit, version, piste, logiciel;
+        /** The text's start, up to its parameters. */
+        std::string entete;
         std::vector<Parametre> parametres;
         std::shared_ptr<const std::string> json;
+
+        /** Seen, with the same fields as the member has now, its parameters aside. */
+        bool memeEntete (const solvane::reseau::InfoMembre& info) const;
     };
 
-    /** The member's text, as jsonMembrePage would be written, reusing the parameters' texts of what
-        was seen before; fills parametres with what it is now. */
+    /** The member's text, as jsonMembrePage would be written, reusing the texts of what was seen
+        before; fills entete and parametres with what they are now. */
     static std::string ecrireMembre (const solvane::reseau::InfoMembre& info, const Vu& avant,
-                                     std::vector<Vu::Parametre>& parametres);
+                                     std::string& entete, std::vector<Vu::Parametre>& parametres);
 
     Diffusion& diffusion;
     std::map<solvane::reseau::Chef::Client*, Vu> vus;
