@@ -24,6 +24,11 @@ juce::var listeBornee (const juce::var& liste)
     if (entrees == nullptr)
         return {};
 
+    // Made once: a name made from text is looked up in the framework's shared pool, under its lock,
+    // and every entry of every message would look up each of them three times.
+    static const juce::Identifier textes[] = { cles::id, cles::nom, cles::texte };
+    static const juce::Identifier nombres[] = { cles::valeur, cles::brut, cles::pas };
+
     juce::Array<juce::var> bornee;
     for (const auto& e : *entrees)
     {
@@ -37,19 +42,19 @@ juce::var listeBornee (const juce::var& liste)
                                       : e);
             continue;
         }
+        static const juce::NamedValueSet aucune; // an object of another kind has no keys to read
+        auto* objet = e.getDynamicObject();
+        const auto& proprietes = objet != nullptr ? objet->getProperties() : aucune;
         auto* o = new juce::DynamicObject();
-        for (const auto* cle : { cles::id, cles::nom, cles::texte })
-            if (e.hasProperty (cle))
-                o->setProperty (cle, texteBorne (lireTexte (e, cle), limites::texteParametre));
-        for (const auto* cle : { cles::valeur, cles::brut, cles::pas })
-            if (e.hasProperty (cle))
-            {
-                const auto v = e.getProperty (cle, {});
-                o->setProperty (cle, v.isString()
-                                         ? juce::var (texteBorne (v.toString(), limites::texteParametre))
-                                     : v.isArray() || v.isObject() ? juce::var()
-                                                                   : v);
-            }
+        for (const auto& cle : textes)
+            if (const auto* v = proprietes.getVarPointer (cle))
+                o->setProperty (cle, texteBorne (v->toString(), limites::texteParametre));
+        for (const auto& cle : nombres)
+            if (const auto* v = proprietes.getVarPointer (cle))
+                o->setProperty (cle, v->isString()
+                                         ? juce::var (texteBorne (v->toString(), limites::texteParametre))
+                                     : v->isArray() || v->isObject() ? juce::var()
+                                                                     : *v);
         bornee.add (juce::var (o));
     }
     return bornee;

@@ -2,8 +2,10 @@
 
 #include "Utf8.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace solvane::reseau
 {
@@ -76,14 +78,18 @@ namespace
             return juce::var (d).toString();
 
         // Fixed notation with 15 decimals, then trailing zeros dropped (one kept after the point).
-        auto texte = juce::String (d, 15);
-        if (texte.containsChar ('.'))
-        {
-            texte = texte.trimCharactersAtEnd ("0");
-            if (texte.endsWithChar ('.'))
-                texte << '0';
-        }
-        return texte == "-0.0" ? juce::String ("0.0") : texte;
+        // to_chars rounds exactly as the framework's text stream does, reads no locale either, and
+        // costs a fraction of it: every value of every parameter list goes through here.
+        char tampon[48];
+        const auto r = std::to_chars (tampon, tampon + sizeof (tampon), d, std::chars_format::fixed, 15);
+        auto* fin = r.ptr;
+        while (fin[-1] == '0')
+            --fin;
+        if (fin[-1] == '.')
+            *fin++ = '0';
+        const std::string_view texte (tampon, static_cast<size_t> (fin - tampon));
+        return texte == "-0.0" ? juce::String ("0.0")
+                               : juce::String (juce::CharPointer_ASCII (tampon), texte.size());
     }
 
     void ecrire (juce::MemoryOutputStream& sortie, const juce::var& v)

@@ -248,7 +248,9 @@ void Liaison::lire()
             continue;
         }
 
-        const int pret = socket->waitUntilReady (true, 100);
+        // deconnecter() shuts the socket down, which ends this wait at once: the time-out only bounds
+        // it, and a long one spares a leader with many members their idle connections' wake-ups.
+        const int pret = socket->waitUntilReady (true, 2000);
         if (pret == 0)
             continue;
         if (pret < 0 || lecteur->threadShouldExit())

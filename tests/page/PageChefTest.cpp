@@ -5,6 +5,7 @@
 #include "ChefAvecPage.h"
 #include "Http.h"
 #include "Jeton.h"
+#include "Json.h"
 #include "Messages.h"
 
 #include <arpa/inet.h>
@@ -133,6 +134,137 @@ TEST (Jeton, CentVingtHuitBitsDuSystemeComparesEnEntier)
     for (const auto& [presente, attendu] : cas)
         EXPECT_EQ (marelo::chef::memeJeton (presente, jetonEssai), attendu) << presente;
     EXPECT_FALSE (marelo::chef::memeJeton ("", ""));
+}
+
+TEST (SuiviMembres, CeQuiEstPublieEstToujoursLaPageDeChaqueMembreEtSeulementQuandElleChange)
+{
+    using solvane::reseau::messageBonjour;
+    using solvane::reseau::messageParametres;
+    using solvane::reseau::messagePiste;
+
+    const auto entree = [] (const char* id, double valeur, const char* texte, int pas)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("id", id);
+        o->setProperty ("nom", id);
+        o->setProperty ("valeur", valeur);
+        o->setProperty ("brut", valeur * 100.0);
+        o->setProperty ("texte", texte);
+        o->setProperty ("pas", pas);
+        return juce::var (o);
+    };
+    const auto liste = [] (std::initializer_list<juce::var> entrees)
+    { return juce::Array<juce::var> (entrees); };
+    const auto quantite = [&] (double v, const char* t) { return entree ("quantite", v, t, 101); };
+    const auto forme = [&] (int pas) { return entree ("forme", 0.0, "Classique", pas); };
+
+    solvane::reseau::Chef chef;
+    solvane::reseau::Chef::Client a (chef), b (chef);
+    marelo::chef::Diffusion diffusion;
+    marelo::chef::SuiviMembres suivi (diffusion);
+    const auto flux = diffusion.ouvrir();
+    suivi.actualiser (chef.getMembres());
+    EXPECT_EQ (diffusion.attendre (*flux, std::chrono::milliseconds (0)),
+               marelo::chef::Diffusion::evenement ("etat", "{\"membres\": []}"));
+
+    // Each step: a member's message, then how many members the page must hear of again.
+    const struct
+    {
+        const char* quoi;
+        solvane::reseau::Chef::Client* qui;
+        juce::var message;
+        int evenements;
+    } etapes[] = {
+        { "bonjour", &a,
+          messageBonjour ({ "a1b2c3d4", "Marelo", "plugin", "1.0.0", "Basse", "Studio" },
+                          liste ({ quantite (0.4, "40 %"), forme (7) })),
+          1 },
+        { "une valeur", &a, messageParametres (liste ({ quantite (0.7, "70 %"), forme (7) })), 1 },
+        { "la meme liste, annoncee de nouveau", &a,
+          messageParametres (liste ({ quantite (0.7, "70 %"), forme (7) })), 0 },
+        { "un texte seul", &a, messageParametres (liste ({ quantite (0.7, "70,0 %"), forme (7) })), 1 },
+        { "un autre membre, d'un autre produit", &b,
+          messageBonjour ({ "e5f6a7b8", "Autre", "plugin", "2.0", "Voix", "Studio" },
+                          liste ({ quantite (0.7, "70,0 %"), forme (7) })),
+          1 },
+        { "un nombre de pas qui ne va plus avec les choix", &a,
+          messageParametres (liste ({ quantite (0.7, "70,0 %"), forme (6) })), 1 },
+        { "l'ordre de la liste", &a, messageParametres (liste ({ forme (6), quantite (0.7, "70,0 %") })), 1 },
+        { "une liste plus courte", &a, messageParametres (liste ({ forme (6) })), 1 },
+        { "la piste", &a, messagePiste ("Basse 2"), 1 },
+        { "le produit, les memes parametres", &b,
+          messageBonjour ({ "e5f6a7b8", "Marelo", "plugin", "2.0", "Voix", "Studio" },
+                          liste ({ quantite (0.7, "70,0 %"), forme (7) })),
+          1 },
+        { "pas une liste", &b, messageParametres (juce::var ("rien")), 1 },
+    };
+
+    for (const auto& e : etapes)
+    {
+        chef.traiterMessage (*e.qui, e.message);
+        suivi.actualiser (chef.getMembres());
+
+        // The page's text of every member is the one jsonMembrePage gives, in rank order.
+        std::map<int, std::string> attendus;
+        for (const auto& [client, info] : chef.getMembres())
+            attendus[info.rang] =
+                solvane::reseau::ecrireJson (marelo::chef::jsonMembrePage (info)).toStdString();
+        std::string table = "{\"membres\": [";
+        for (const auto& [rang, json] : attendus)
+            table += (table.size() > 13 ? ", " : "") + json;
+        EXPECT_EQ (diffusion.table(), table + "]}") << e.quoi;
+
+        const auto recu = diffusion.attendre (*flux, std::chrono::milliseconds (0));
+        int n = 0;
+        for (auto i = recu.find ("event: membre\n"); i != std::string::npos;
+             i = recu.find ("event: membre\n", i + 1))
+            ++n;
+        EXPECT_EQ (n, e.evenements) << e.quoi;
+        if (n == 1)
+        {
+            EXPECT_NE (recu.find (attendus[chef.getMembres().at (e.qui).rang]), std::string::npos) << e.quoi;
+        }
+    }
+    diffusion.fermer (flux);
+}
+
+TEST (SuiviMembres, DesValeursSontLesMemesAuCaractereEtAuBitPres)
+{
+    const auto objet = [] (std::initializer_list<std::pair<const char*, juce::var>> cles)
+    {
+        auto* o = new juce::DynamicObject();
+        for (const auto& [k, v] : cles)
+            o->setProperty (k, v);
+        return juce::var (o);
+    };
+    const struct
+    {
+        juce::var a, b;
+        bool memes;
+    } cas[] = {
+        { 0.5, 0.5, true },
+        { 1.0e-300, 0.0, false }, // the framework's comparison takes these for equal
+        { 1, 1.0, false },
+        { 1, 1, true },
+        { "70 %", "70 %", true },
+        { "70 %", "70 %%", false },
+        { "1", 1, false },
+        { juce::var(), juce::var(), true },
+        { true, 1, false },
+        { objet ({ { "id", "a" }, { "valeur", 0.5 } }), objet ({ { "id", "a" }, { "valeur", 0.5 } }), true },
+        { objet ({ { "id", "a" }, { "valeur", 0.5 } }), objet ({ { "valeur", 0.5 }, { "id", "a" } }), false },
+        { objet ({ { "id", "a" } }), objet ({ { "id", "a" }, { "valeur", 0.5 } }), false },
+        { objet ({ { "id", "a" } }), objet ({ { "id", "b" } }), false },
+        { juce::Array<juce::var>{ 1, "x" }, juce::Array<juce::var>{ 1, "x" }, true },
+        { juce::Array<juce::var>{ 1, "x" }, juce::Array<juce::var>{ 1 }, false },
+    };
+    for (const auto& c : cas)
+    {
+        EXPECT_EQ (marelo::chef::memesValeurs (c.a, c.b), c.memes)
+            << c.a.toString() << " / " << c.b.toString();
+        EXPECT_EQ (marelo::chef::memesValeurs (c.b, c.a), c.memes)
+            << c.b.toString() << " / " << c.a.toString();
+    }
 }
 
 TEST_F (PageChefTest, ChaqueRegleDeSureteAuBonEndroit)

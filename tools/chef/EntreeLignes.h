@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -14,18 +15,26 @@ namespace marelo::chef
 class EntreeLignes
 {
 public:
-    EntreeLignes()
+    /** quandArrive, when given, is called on the reading thread after each line and at the end of
+        the input, so that the message thread may sleep until then instead of looking often. */
+    explicit EntreeLignes (std::function<void()> quandArrive = nullptr)
     {
         std::thread (
-            [this]
+            [this, signaler = std::move (quandArrive)]
             {
                 std::string ligne;
                 while (std::getline (std::cin, ligne))
                 {
-                    const std::lock_guard<std::mutex> garde (verrou);
-                    lignes.push_back (ligne);
+                    {
+                        const std::lock_guard<std::mutex> garde (verrou);
+                        lignes.push_back (ligne);
+                    }
+                    if (signaler)
+                        signaler();
                 }
                 finie = true;
+                if (signaler)
+                    signaler();
             })
             .detach();
     }

@@ -4,10 +4,15 @@
 // times meanwhile and the leader's peak memory. Same environment as test-page.js;
 // MARELO_DUREE_CPU_S changes the CPU window, MARELO_PAGES the number of pages (0: the leader's cost
 // without them), MARELO_MEMBRES the number of instances, MARELO_AGITATION_MS how often each changes
-// during the CPU window. Prints a summary; no pass or fail.
+// during the CPU window; MARELO_PERF_STAT=1 counts the leader's instructions, wake-ups and task
+// clock over the same window with perf stat, figures that the machine's other load disturbs far less
+// than processor time. Each page's own work over the window is printed too (the time its main thread
+// spent in tasks, scripts, layout and style, from the browser's counters): it tells where the frames
+// went, though on a busy machine these times stretch with the rest. Prints a summary; no pass or fail.
 'use strict';
 
 const fs = require('fs');
+const { spawn } = require('child_process');
 const { lancerBanc, lancerChef, lancerChromium, attendre, attendreQue } = require('./outils');
 
 const portEssai = Number(process.env.MARELO_PORT_ESSAI || 27100);
@@ -16,6 +21,18 @@ const nombreChangements = Number(process.env.MARELO_CHANGEMENTS || 100);
 const nombrePages = Number(process.env.MARELO_PAGES || 3);
 const nombreMembres = Number(process.env.MARELO_MEMBRES || 16);
 const agitation = Number(process.env.MARELO_AGITATION_MS || 250);
+
+// perf stat on a process until arreter() is called; resolves to its counters, one "name value" a line.
+function compterPerf(pid) {
+  const perf = spawn('perf', ['stat', '-x', ',', '-e', 'task-clock,instructions:u,context-switches,cpu-migrations', '-p', String(pid)],
+    { stdio: ['ignore', 'ignore', 'pipe'] });
+  let sortie = '';
+  perf.stderr.on('data', (d) => { sortie += d; });
+  const fini = new Promise((ok) => perf.on('close', () => ok(sortie.split('\n').filter((l) => l.includes(','))
+    .map((l) => { const c = l.split(','); return c[2] + ' ' + c[0] + (c[1] ? ' ' + c[1] : ''); }).join('\n'))));
+  perf.on('error', () => {});
+  return { arreter: () => { perf.kill('SIGINT'); return fini; } };
+}
 
 function memoireMax(pid) {
   const m = /VmHWM:\s+(\d+) kB/.exec(fs.readFileSync('/proc/' + pid + '/status', 'utf8'));
@@ -94,11 +111,29 @@ async function principal() {
         requestAnimationFrame(suivre);
       });
     }
+    const sessions = [];
+    for (const page of pages) {
+      const cdp = await contexte.newCDPSession(page);
+      await cdp.send('Performance.enable');
+      sessions.push(cdp);
+    }
+    const travail = async () => Promise.all(sessions.map(async (cdp) => Object.fromEntries(
+      (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]))));
+    const travailAvant = await travail();
+    const perf = process.env.MARELO_PERF_STAT ? compterPerf(chef.pid) : null;
     const avant = tempsProcesseur(chef.pid);
     const t0 = Date.now();
     await attendre(dureeCpu * 1000);
     const cpu = tempsProcesseur(chef.pid) - avant;
     const secondes = (Date.now() - t0) / 1000;
+    if (perf) console.log('perf stat du chef sur la même fenêtre :\n' + await perf.arreter());
+    const travailApres = await travail();
+    travailApres.forEach((m, i) => {
+      const parSeconde = (nom) => (1000 * (m[nom] - travailAvant[i][nom]) / secondes).toFixed(0);
+      console.log('travail de la page ' + (i + 1) + (i === pages.length - 1 ? ' (au premier plan)' : '') + ', en ms par seconde : tâches '
+        + parSeconde('TaskDuration') + ', scripts ' + parSeconde('ScriptDuration') + ', mise en page ' + parSeconde('LayoutDuration')
+        + ', styles ' + parSeconde('RecalcStyleDuration'));
+    });
     console.log('processeur du chef sur ' + secondes.toFixed(1) + ' s (' + nombreMembres + ' instances changeant toutes les ' + agitation + ' ms, ' + nombrePages + ' pages) : '
       + cpu.toFixed(2) + ' s, soit ' + (100 * cpu / secondes).toFixed(2) + ' % d’un cœur ; mémoire du chef au plus ' + memoireMax(chef.pid).toFixed(1) + ' Mo');
     if (pages.length) {

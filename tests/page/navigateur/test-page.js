@@ -312,7 +312,11 @@ async function principal() {
       const kick = (await banc.cmd({ cmd: 'lire', index: 2, parametre: 'quantite' }));
       await attendreQue(async () => (await banc.cmd({ cmd: 'lire', index: 2, parametre: 'quantite' })).valeur === 0, 'Kick à 0 %');
       assert.ok(kick);
+      // The hidden cards were not written while the table showed; they show the new value on return.
       await page.getByRole('button', { name: 'Cartes' }).click();
+      let montre = '';
+      await attendreQue(async () => (montre = await texteValeur(carte(page, 'Kick'), 'quantite')) === '0 %', 'carte de Kick à 0 %')
+        .catch((e) => { throw new Error(e.message + ' (montre « ' + montre + ' »)'); });
 
       await page.setViewportSize({ width: 800, height: 900 });
       await page.screenshot({ path: path.join(captures, 'page-16-membres-etroite.png') });

@@ -11,6 +11,7 @@
 const membres = new Map(); // rang -> { donnees, carte, rangee, controles: Map id -> [controle...] }
 const groupes = new Map(); // logiciel -> { section, grille }
 const partis = new Map(); // identité -> { donnees, element, minuterie }
+let vueCompacte = false; // the compact table shows, not the cards
 const elGroupes = document.getElementById('groupes');
 const elCompacte = document.getElementById('compacte');
 const elTeteCompacte = document.getElementById('tete-compacte');
@@ -155,7 +156,7 @@ function creerControle(membre, p, conteneur, compact) {
 
   // While the pointer holds a control, and for a moment after each change from the keyboard, the
   // member's reports do not move it under the user's hand; it then shows the value the member keeps.
-  controle = { champ, sortie, ecrire, tenu: false, occupeJusqua: 0, derniere: p, nomAccessible };
+  controle = { champ, sortie, ecrire, tenu: false, occupeJusqua: 0, derniere: p, nomAccessible, compact };
   const lacher = () => {
     if (!controle.tenu) return;
     controle.tenu = false;
@@ -211,8 +212,12 @@ function creerControle(membre, p, conteneur, compact) {
 function actualiserControle(controle, p, force) {
   const avant = controle.derniere;
   controle.derniere = p;
+  // The hidden view's controls only keep the values: choisirVue shows them when the view comes
+  // (with many members, writing both views on every event cost the page its frames).
+  if (controle.compact !== vueCompacte) { controle.enRetard = true; return; }
   // Most events change one parameter of ten: the others are left as they are.
-  if (!force && avant && avant.texte === p.texte && avant.valeur === p.valeur && avant.brut === p.brut) return;
+  if (!force && !controle.enRetard && avant && avant.texte === p.texte && avant.valeur === p.valeur && avant.brut === p.brut) return;
+  controle.enRetard = false;
   controle.sortie.textContent = texte(p.texte);
   if (controle.champ.type === 'range') controle.champ.setAttribute('aria-valuetext', texte(p.texte));
   if (!controle.tenu && performance.now() >= controle.occupeJusqua) controle.ecrire(p);
@@ -413,23 +418,27 @@ function nettoyerGroupes() {
   }
 }
 
+// Runs after every event: it writes to the page only what changed, so that an event that moves
+// one value costs no more than that value.
 function filtrer() {
   const f = elFiltre.value.trim().toLocaleLowerCase('fr');
   let visibles = 0;
+  const montrer = (e, voit) => { if (e.hidden === voit) e.hidden = !voit; };
+  const ecrireTexte = (e, t) => { if (e.textContent !== t) e.textContent = t; };
   for (const m of membres.values()) {
     const voit = !f || texte(m.donnees.piste).toLocaleLowerCase('fr').includes(f);
     m.masque = !voit;
-    m.carte.hidden = !voit;
-    m.rangee.hidden = !voit;
+    montrer(m.carte, voit);
+    montrer(m.rangee, voit);
     if (voit) visibles++;
   }
-  for (const g of groupes.values()) g.section.hidden = ![...g.grille.children].some((c) => !c.hidden);
+  for (const g of groupes.values()) montrer(g.section, [...g.grille.children].some((c) => !c.hidden));
   const total = membres.size;
   const mot = total > 1 ? ' instances' : ' instance';
-  elCompte.textContent = f ? visibles + ' sur ' + total + mot : total + mot;
-  elVide.hidden = membres.size > 0;
-  elPartis.hidden = partis.size === 0;
-  elTitrePartis.textContent = 'Parties (' + partis.size + ')';
+  ecrireTexte(elCompte, f ? visibles + ' sur ' + total + mot : total + mot);
+  montrer(elVide, membres.size === 0);
+  montrer(elPartis, partis.size > 0);
+  ecrireTexte(elTitrePartis, 'Parties (' + partis.size + ')');
 }
 
 elFiltre.addEventListener('input', filtrer);
@@ -438,6 +447,10 @@ elFiltre.addEventListener('input', filtrer);
 
 function choisirVue(vue, garder) {
   const compacte = vue === 'compacte';
+  vueCompacte = compacte;
+  for (const m of membres.values()) {
+    for (const liste of m.controles.values()) for (const c of liste) if (c.enRetard) actualiserControle(c, c.derniere, true);
+  }
   elGroupes.hidden = compacte;
   elCompacte.hidden = !compacte;
   boutonsVue.cartes.setAttribute('aria-pressed', String(!compacte));
