@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <deque>
-#include <functional>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -15,26 +14,18 @@ namespace marelo::chef
 class EntreeLignes
 {
 public:
-    /** quandArrive, when given, is called on the reading thread after each line and at the end of
-        the input, so that the message thread may sleep until then instead of looking often. */
-    explicit EntreeLignes (std::function<void()> quandArrive = nullptr)
+    EntreeLignes()
     {
         std::thread (
-            [this, signaler = std::move (quandArrive)]
+            [this]
             {
                 std::string ligne;
                 while (std::getline (std::cin, ligne))
                 {
-                    {
-                        const std::lock_guard<std::mutex> garde (verrou);
-                        lignes.push_back (ligne);
-                    }
-                    if (signaler)
-                        signaler();
+                    const std::lock_guard<std::mutex> garde (verrou);
+                    lignes.push_back (ligne);
                 }
                 finie = true;
-                if (signaler)
-                    signaler();
             })
             .detach();
     }

@@ -10,40 +10,21 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace
 {
 volatile std::sig_atomic_t interrompu = 0;
 
-/** A pipe whose reading end the terminal's message loop watches: the signal handler and the input's
-    thread write a byte to it, so that the loop sleeps until something happens rather than waking
-    every millisecond to look. Both ends non-blocking: a full pipe already holds a wake-up. */
-int reveil[2] = { -1, -1 };
-
-void reveiller()
-{
-    if (reveil[1] >= 0)
-    {
-        const char octet = 0;
-        [[maybe_unused]] const auto n = ::write (reveil[1], &octet, 1);
-    }
-}
-
 extern "C" void surSignal (int)
 {
     interrompu = 1;
-    reveiller(); // write() may be called from a signal handler
 }
 
 const char* const usage =
@@ -79,36 +60,37 @@ int interactif (marelo::chef::ProgrammeChef& programme, bool avecPage)
     programme.afficherTable();
     programme.afficherLesChangements (true);
 
-    if (reveil[0] < 0 && ::pipe2 (reveil, O_NONBLOCK | O_CLOEXEC) != 0)
-    {
-        std::cerr << "pas de tube de reveil : " << std::strerror (errno) << "\n";
-        return 1;
-    }
-
     // Heap-allocated and never freed: its thread may still be blocked reading when we leave.
-    auto* entree = new marelo::chef::EntreeLignes (reveiller);
+    auto* entree = new marelo::chef::EntreeLignes();
     auto* messages = juce::MessageManager::getInstance();
     bool fini = false;
-    const auto examiner = [&] (int)
-    {
-        char octets[64];
-        while (::read (reveil[0], octets, sizeof (octets)) > 0)
-        {
-        }
 
+    // The message loop sleeps between events; the terminal's lines and a signal are looked for 20
+    // times a second (a loop that pumped and slept a millisecond woke a thousand times a second).
+    struct Guet : juce::Timer
+    {
+        std::function<void()> examiner;
+        void timerCallback() override { examiner(); }
+    } guet;
+    guet.examiner = [&]
+    {
         std::string ligne;
         while (!fini && interrompu == 0 && entree->prendre (ligne))
             fini = !programme.executer (juce::String::fromUTF8 (ligne.c_str()));
         fini = fini || interrompu != 0 || (!avecPage && entree->estFinie());
         if (fini)
+        {
+            guet.stopTimer();
             messages->stopDispatchLoop();
+        }
     };
 
-    juce::LinuxEventLoop::registerFdCallback (reveil[0], examiner);
-    examiner (reveil[0]); // what came before the loop watched
+    guet.examiner(); // what came before the loop runs
     if (!fini)
+    {
+        guet.startTimer (50);
         messages->runDispatchLoop();
-    juce::LinuxEventLoop::unregisterFdCallback (reveil[0]);
+    }
 
     if (interrompu != 0)
         std::cout << "\n";
