@@ -122,6 +122,30 @@ TEST_F (CliRendu, EchecsSansFichierAbime)
     }
 }
 
+TEST_F (CliRendu, InstalleIlChargeLeVst3DeSonPrefixeMemeTrouveParLePath)
+{
+    // An installed copy, started by its bare name from another folder, as a user types it: it must
+    // take PREFIX/lib/vst3, here an empty bundle whose failure names it, not the build's.
+    const auto prefixe = dossier.getChildFile ("prefixe");
+    const auto programme = prefixe.getChildFile ("bin/marelo-rendu");
+    const auto bundle = prefixe.getChildFile ("lib/vst3/Marelo.vst3");
+    ASSERT_TRUE (programme.getParentDirectory().createDirectory());
+    ASSERT_TRUE (bundle.createDirectory());
+    ASSERT_TRUE (juce::File (MARELO_RENDU_CLI).copyFileTo (programme));
+    ASSERT_TRUE (programme.setExecutePermission (true));
+
+    juce::ChildProcess p;
+    const auto commande = "cd '" + dossier.getFullPathName() + "' && PATH='" +
+                          programme.getParentDirectory().getFullPathName() +
+                          "':/usr/bin:/bin exec marelo-rendu entree.wav sortie.wav";
+    ASSERT_TRUE (p.start (juce::StringArray{ "/bin/sh", "-c", commande }));
+    const auto texte = p.readAllProcessOutput();
+    p.waitForProcessToFinish (60000);
+    EXPECT_NE (p.getExitCode(), 0u) << texte;
+    EXPECT_TRUE (texte.contains (bundle.getFullPathName())) << texte;
+    EXPECT_EQ (sortie().loadFileAsString(), "ancien contenu");
+}
+
 TEST_F (CliRendu, RenduEtEtat)
 {
     const auto etat = dossier.getChildFile ("etat.bin");

@@ -241,9 +241,11 @@ namespace
 juce::File bundleParDefaut()
 {
     // Installed in PREFIX/bin, the program loads the VST3 installed in PREFIX/lib/vst3; in the build
-    // tree, the one built with it.
+    // tree, the one built with it. The program's own path is asked of the system: on Linux JUCE's
+    // "current executable" is the name it was started by, which for a program found through PATH
+    // is a bare name, taken for one in the working folder.
     const auto dossier =
-        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+        juce::File::getSpecialLocation (juce::File::hostApplicationPath).getParentDirectory();
     const auto installe = dossier.getSiblingFile ("lib").getChildFile ("vst3").getChildFile ("Marelo.vst3");
     if (dossier.getFileName() == "bin" && installe.isDirectory())
         return installe;
