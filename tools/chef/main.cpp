@@ -65,8 +65,9 @@ int interactif (marelo::chef::ProgrammeChef& programme, bool avecPage)
     auto* messages = juce::MessageManager::getInstance();
     bool fini = false;
 
-    // The message loop sleeps between events; the terminal's lines and a signal are looked for 20
-    // times a second (a loop that pumped and slept a millisecond woke a thousand times a second).
+    // The message loop sleeps between events; the terminal's lines and a signal are looked for 10
+    // times a second (a loop that pumped and slept a millisecond woke a thousand times a second,
+    // and each look costs a wake-up of the timer's thread and of this one).
     struct Guet : juce::Timer
     {
         std::function<void()> examiner;
@@ -88,7 +89,7 @@ int interactif (marelo::chef::ProgrammeChef& programme, bool avecPage)
     guet.examiner(); // what came before the loop runs
     if (!fini)
     {
-        guet.startTimer (50);
+        guet.startTimer (100);
         messages->runDispatchLoop();
     }
 
